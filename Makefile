@@ -1,0 +1,48 @@
+# Vikorel: every command a developer or CI needs, over CMake.
+#   make run    installs what is missing, builds, opens the window
+#   make test   installs what is missing, builds, runs every test
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+FUZZ_SECONDS ?= 60
+
+# Every Debian package the build, the tests and the tools below need.
+DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
+	qt6-base-dev xvfb xauth xdotool xclip at-spi2-core fonts-dejavu-core
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: deps configure build run test fuzz bench clean
+
+deps:
+	@missing=""; \
+	for package in $(DEB_PACKAGES); do \
+		dpkg-query -W -f='$${db:Status-Status}' $$package 2>/dev/null | grep -qx installed \
+			|| missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	cmake --build $(BUILD)
+
+run: build
+	./$(BUILD)/vikorel
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure
+
+# The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
+fuzz: build
+	mkdir -p $(BUILD)/fuzz-corpus
+	./$(BUILD)/tests/fuzz/weekday_fuzz -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz-corpus
+
+bench: build
+	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+clean:
+	rm -rf $(BUILD)
