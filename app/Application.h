@@ -1,0 +1,33 @@
+// TApplication: the application object. Used in four steps, in this order:
+//   Initialize(), SetTitle("Vikorel"), CreateForm(Form1), Run().
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+class TForm1;
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Nothing registers a start-up routine, so this has nothing to run.
+    void Initialize() {}
+    // The caption of the error box and the name the desktop shows.
+    void SetTitle(const QString& title);
+    // Builds the main window. When it cannot be built, the error is shown in a
+    // box captioned "Application Error" and form stays null.
+    void CreateForm(TForm1*& form);
+    // Shows the main window and processes events until it is closed. Returns
+    // the exit code: 0, or 1 when there is no main window.
+    int Run();
+
+    // Every event passes here: an exception that escapes a handler is shown in
+    // the error box, and the program goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<TForm1> mainForm;
+};

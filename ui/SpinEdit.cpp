@@ -1,0 +1,234 @@
+#include "ui/SpinEdit.h"
+
+#include "ui/SpinButton.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <algorithm>
+
+// The text part of the field: filters typing, turns Enter and the arrow keys
+// into the field's events, and clamps when the focus moves on.
+class TSpinLineEdit : public QLineEdit {
+public:
+    explicit TSpinLineEdit(TSpinEdit* field) : QLineEdit(field), field(field) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override { event->accept(); } // no wheel, no scrolling
+
+private:
+    bool HandleNavigationKey(QKeyEvent* event);
+    TSpinEdit* field;
+};
+
+bool TSpinLineEdit::HandleNavigationKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        field->Step(+1);
+        return true;
+    case Qt::Key_Down:
+        field->Step(-1);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true; // would otherwise scroll the window
+    default:
+        return false;
+    }
+}
+
+void TSpinLineEdit::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (HandleNavigationKey(event))
+        return;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString text = event->text();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    // Editing keys (Delete, Home) and Ctrl shortcuts (clipboard, undo) are the line edit's.
+    if ((!enter && text.isEmpty()) || (ctrl && !alt)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // X11 delivers Alt+letter with its letter as text; it is a shortcut, never typing.
+    if (alt && !ctrl)
+        return;
+
+    char16_t key = enter ? u'\r' : text.at(0).unicode();
+    emit field->KeyPress(key);
+    if (key == 0 || key == u'\r')
+        return;       // consumed, or Enter with no handler: never into the text
+    if (key < 0x20) { // Backspace and the clipboard and undo shortcuts
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (!field->AcceptsTyped(QChar(key))) {
+        QApplication::beep();
+        emit field->TypingRefused();
+        return;
+    }
+    QKeyEvent typed(event->type(), event->key(), event->modifiers(), QString(QChar(key)));
+    QLineEdit::keyPressEvent(&typed);
+}
+
+void TSpinLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    const bool acceptable = std::all_of(commit.begin(), commit.end(),
+                                        [this](QChar c) { return field->AcceptsTyped(c); });
+    if (acceptable) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QApplication::beep();
+    emit field->TypingRefused();
+    event->accept();
+}
+
+void TSpinLineEdit::focusOutEvent(QFocusEvent* event) {
+    // Another window, a modal box or a context menu takes the focus only for
+    // a while: the field keeps what the user typed.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        reason != Qt::MenuBarFocusReason)
+        field->ClampToRange();
+    QLineEdit::focusOutEvent(event);
+}
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QWidget(parent), editor(new TSpinLineEdit(this)),
+      upButton(new TSpinButton(Qt::UpArrow, this)),
+      downButton(new TSpinButton(Qt::DownArrow, this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(editor);
+    editor->setFocusPolicy(Qt::StrongFocus);
+    for (TSpinButton* button : {upButton, downButton}) {
+        connect(button, &QAbstractButton::pressed, this,
+                [this] { editor->setFocus(Qt::MouseFocusReason); });
+        button->raise();
+    }
+    connect(upButton, &TSpinButton::Step, this, [this] { Step(+1); });
+    connect(downButton, &TSpinButton::Step, this, [this] { Step(-1); });
+    SetValue(0);
+}
+
+std::optional<std::int32_t> TSpinEdit::ParseInteger(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    text = text.mid(i);
+
+    const auto isDecimal = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (QStringView prefix : {u"0x", u"0X", u"$", u"x", u"X"}) {
+        if (!text.startsWith(prefix))
+            continue;
+        const QStringView digits = text.mid(prefix.size());
+        std::uint64_t value = 0;
+        for (QChar c : digits) {
+            const int digit = isDecimal(c)               ? c.unicode() - u'0'
+                              : (c >= u'a' && c <= u'f') ? c.unicode() - u'a' + 10
+                              : (c >= u'A' && c <= u'F') ? c.unicode() - u'A' + 10
+                                                         : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<std::uint64_t>(digit);
+            if (value > 0xFFFF'FFFFu) // more than eight significant digits
+                return std::nullopt;
+        }
+        if (digits.isEmpty())
+            return std::nullopt;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); // two's complement
+    }
+
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        negative = text[0] == u'-';
+        text = text.mid(1);
+    }
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), isDecimal))
+        return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (QChar c : text) {
+        magnitude = magnitude * 10 + (c.unicode() - u'0');
+        if (magnitude > std::int64_t{1} << 31)
+            return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+void TSpinEdit::SetRange(std::int32_t min, std::int32_t max) {
+    minValue = min;
+    maxValue = max;
+}
+
+void TSpinEdit::SetMaxLength(int maxLength) {
+    editor->setMaxLength(maxLength);
+}
+
+std::int32_t TSpinEdit::Value() const {
+    return ParseInteger(editor->text()).value_or(minValue);
+}
+
+void TSpinEdit::SetValue(std::int32_t value) {
+    editor->setText(QString::number(value));
+}
+
+QString TSpinEdit::Text() const {
+    return editor->text();
+}
+
+QLineEdit* TSpinEdit::Editor() const {
+    return editor;
+}
+
+void TSpinEdit::SetHint(const QString& hint) {
+    for (QWidget* part : std::initializer_list<QWidget*>{this, editor, upButton, downButton}) {
+        part->setToolTip(hint);
+        part->setToolTipDuration(2500);
+    }
+    editor->setAccessibleName(hint);
+}
+
+void TSpinEdit::SetToolTipStyle(QStyle* style) {
+    for (QWidget* part : std::initializer_list<QWidget*>{this, editor, upButton, downButton})
+        part->setStyle(style);
+}
+
+void TSpinEdit::Step(int step) {
+    const std::int64_t stepped = std::int64_t{Value()} + step;
+    SetValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(stepped, minValue, maxValue)));
+}
+
+void TSpinEdit::ClampToRange() {
+    const std::optional<std::int32_t> value = ParseInteger(editor->text());
+    if (value && (*value < minValue || *value > maxValue))
+        SetValue(std::clamp(*value, minValue, maxValue));
+}
+
+bool TSpinEdit::AcceptsTyped(QChar character) const {
+    const QString decimalPoint = QLocale().decimalPoint();
+    return (character >= u'0' && character <= u'9') || character == u'+' || character == u'-' ||
+           (decimalPoint.size() == 1 && character == decimalPoint.at(0));
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The arrows sit inside the field's frame, on its right, one above the other.
+    const int frame = 2;
+    const int buttonWidth = std::max(11, height() * 2 / 3);
+    const int innerHeight = height() - 2 * frame;
+    editor->setGeometry(rect());
+    editor->setTextMargins(0, 0, buttonWidth, 0);
+    upButton->setGeometry(width() - frame - buttonWidth, frame, buttonWidth, innerHeight / 2);
+    downButton->setGeometry(width() - frame - buttonWidth, frame + innerHeight / 2, buttonWidth,
+                            innerHeight - innerHeight / 2);
+}

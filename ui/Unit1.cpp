@@ -1,0 +1,237 @@
+#include "ui/Unit1.h"
+
+#include "calc/Weekday.h"
+#include "ui/Button.h"
+#include "ui/ErrorBox.h"
+#include "ui/HintStyle.h"
+#include "ui/SpinButton.h"
+#include "ui/SpinEdit.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QStringList InfoText = {
+    QStringLiteral("Vikorel "),
+    QStringLiteral("verzia: 1.0"),
+    QStringLiteral("© 2026 Vikorel"),
+    QStringLiteral("vikorel@example.org "),
+};
+
+// The design's metrics: 96 dots per inch, where the text "0" is 13 pixels high.
+constexpr int DesignDpi = 96;
+constexpr int DesignTextHeight = 13;
+constexpr QSize DesignClientSize(192, 221); // a 200 x 248 window less its frame
+
+// A sans-serif font whose line height is 13 pixels at 96 dpi, if one of its
+// sizes gives that, scaled to the screen's resolution.
+QFont DesignFont(int logicalDpi) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    int pixelSize = 11;
+    for (int size = 8; size <= 13; ++size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= DesignTextHeight)
+            pixelSize = size;
+    }
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(pixelSize * logicalDpi / double{DesignDpi}))));
+    return font;
+}
+
+// A scroll area that leaves the keys to its controls: Up, Down, PageUp and
+// PageDown in a field must not scroll the window.
+class TScrollBox : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    CreateControls();
+    PlaceControls();
+    ConnectHandlers();
+    RunHandler([this] { FormCreate(); });
+    SpinEdit1->setFocus(Qt::OtherFocusReason);
+    SpinEdit1->Editor()->selectAll();
+}
+
+void TForm1::CreateControls() {
+    setWindowTitle(QStringLiteral("Vikorel"));
+    setFont(DesignFont(logicalDpiY()));
+
+    scrollArea = new TScrollBox(this);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(false);
+    scrollArea->setBackgroundRole(QPalette::Button);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea);
+
+    client = new QWidget;
+    client->setBackgroundRole(QPalette::Button);
+    client->setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("Zadaj dátum"), client);
+    SpinEdit1 = new TSpinEdit(client);
+    SpinEdit2 = new TSpinEdit(client);
+    SpinEdit3 = new TSpinEdit(client);
+    Edit1 = new QLineEdit(client);
+    Button1 = new TButton(QStringLiteral("&Počítaj"), client);
+    Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), client);
+
+    const struct {
+        TSpinEdit* field;
+        std::int32_t min, max, initial;
+        const char* hint;
+        const char* arrowsName;
+    } fields[] = {
+        {SpinEdit1, 1, 31, 1, "Zadaj deň.", "deň"},
+        {SpinEdit2, 1, 12, 1, "Zadaj mesiac.", "mesiac"},
+        {SpinEdit3, 1900, 2050, 1900, "Zadaj rok.", "rok"},
+    };
+    auto* hintStyle = new THintStyle;
+    hintStyle->setParent(this);
+    for (const auto& f : fields) {
+        f.field->SetRange(f.min, f.max);
+        f.field->SetValue(f.initial);
+        f.field->SetHint(QString::fromUtf8(f.hint));
+        f.field->SetToolTipStyle(hintStyle);
+        f.field->UpButton()->setAccessibleName(QStringLiteral("Zvýš ") +
+                                               QString::fromUtf8(f.arrowsName));
+        f.field->DownButton()->setAccessibleName(QStringLiteral("Zníž ") +
+                                                 QString::fromUtf8(f.arrowsName));
+    }
+    SpinEdit3->SetMaxLength(4);
+    Label1->setBuddy(SpinEdit1);
+
+    Edit1->setAccessibleName(QStringLiteral("Deň v týždni"));
+    Button1->setToolTip(QStringLiteral("Vypočítam, na ktorý deň pripadol zadaný dátum."));
+    Button1->setToolTipDuration(THintStyle::ShownMs);
+    Button1->setStyle(hintStyle);
+    Button1->setAccessibleName(QStringLiteral("Počítaj"));
+    Button1->setAccessibleDescription(Button1->toolTip());
+
+    Memo1->setAccessibleName(QStringLiteral("Informácie a správy"));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setTabChangesFocus(true);
+    QPalette memoPalette = Memo1->palette();
+    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
+    Memo1->setPalette(memoPalette);
+
+    setTabOrder(SpinEdit1, SpinEdit2);
+    setTabOrder(SpinEdit2, SpinEdit3);
+    setTabOrder(SpinEdit3, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Memo1);
+    scrollArea->setWidget(client);
+}
+
+void TForm1::PlaceControls() {
+    // When the font's text height differs from the design's, every control
+    // grows or shrinks with it; the window's own size stays.
+    const double scale = QFontMetrics(font()).height() / double{DesignTextHeight};
+    const auto scaled = [scale](int left, int top, int width, int height) {
+        return QRect(static_cast<int>(std::lround(left * scale)),
+                     static_cast<int>(std::lround(top * scale)),
+                     static_cast<int>(std::lround(width * scale)),
+                     static_cast<int>(std::lround(height * scale)));
+    };
+    Label1->move(scaled(8, 8, 0, 0).topLeft());
+    Label1->adjustSize();
+    SpinEdit1->setGeometry(scaled(8, 32, 41, 22));
+    SpinEdit2->setGeometry(scaled(64, 32, 41, 22));
+    SpinEdit3->setGeometry(scaled(120, 32, 57, 22));
+    Edit1->setGeometry(scaled(8, 72, 97, 21));
+    Button1->setGeometry(scaled(120, 72, 57, 25));
+    Memo1->setGeometry(scaled(8, 112, 177, 97));
+    const QRect used = Memo1->geometry() | Button1->geometry() | SpinEdit3->geometry();
+    client->resize(std::max(DesignClientSize.width(), used.right() + 1),
+                   std::max(DesignClientSize.height(), used.bottom() + 1));
+
+    move(263, 142);
+    resize(DesignClientSize);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Button1Click(); }); });
+    connect(SpinEdit1, &TSpinEdit::KeyPress, this,
+            [this](char16_t& key) { RunHandler([&] { SpinEdit1KeyPress(key); }); });
+    connect(SpinEdit2, &TSpinEdit::KeyPress, this,
+            [this](char16_t& key) { RunHandler([&] { SpinEdit2KeyPress(key); }); });
+    connect(SpinEdit3, &TSpinEdit::KeyPress, this,
+            [this](char16_t& key) { RunHandler([&] { SpinEdit3KeyPress(key); }); });
+}
+
+void TForm1::FormCreate() {
+    WriteInfoText();
+}
+
+void TForm1::Button1Click() {
+    Edit1->clear();
+    SetMemoColour(Qt::black);
+    WriteInfoText();
+
+    const std::int32_t day = SpinEdit1->Value();
+    const std::int32_t month = SpinEdit2->Value();
+    const std::int32_t year = SpinEdit3->Value();
+    const TWeekdayResult result = ComputeWeekday(day, month, year);
+
+    const QString text =
+        QString::fromUtf8(result.Text.data(), static_cast<qsizetype>(result.Text.size()));
+    if (result.Kind == TWeekdayKind::Rejected) {
+        Memo1->clear();
+        SetMemoColour(Qt::red);
+        Memo1->appendPlainText(text);
+        return;
+    }
+    Edit1->setText(text);
+}
+
+void TForm1::SpinEdit1KeyPress(char16_t& key) {
+    RunComputationOnEnter(key);
+}
+void TForm1::SpinEdit2KeyPress(char16_t& key) {
+    RunComputationOnEnter(key);
+}
+void TForm1::SpinEdit3KeyPress(char16_t& key) {
+    RunComputationOnEnter(key);
+}
+
+void TForm1::RunComputationOnEnter(char16_t& key) {
+    if (key != u'\r')
+        return;
+    key = 0; // the field's text stays as it is
+    Button1Click();
+}
+
+void TForm1::WriteInfoText() {
+    Memo1->clear();
+    for (const QString& line : InfoText)
+        Memo1->appendPlainText(line);
+}
+
+void TForm1::SetMemoColour(const QColor& colour) {
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Text, colour);
+    Memo1->setPalette(palette);
+}
