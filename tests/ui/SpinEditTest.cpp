@@ -1,0 +1,262 @@
+// The spin field on its own: reading, typing, clamping, stepping, repeating.
+#include "ui/SpinButton.h"
+#include "ui/SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+class SpinEditTest : public QObject {
+    Q_OBJECT
+
+    // A day field, focused, beside another control to move the focus to.
+    struct TFixture {
+        QWidget window;
+        TSpinEdit* field = new TSpinEdit(&window);
+        QLineEdit* other = new QLineEdit(&window);
+        TFixture() {
+            field->SetRange(1, 31);
+            field->SetValue(1);
+            field->setGeometry(0, 0, 60, 22);
+            other->setGeometry(0, 40, 60, 22);
+            window.show();
+            window.activateWindow();
+            field->setFocus(Qt::OtherFocusReason);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        void SetText(const QString& text) { field->Editor()->setText(text); }
+    };
+
+private slots:
+    void readsTheValueFromTheText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain decimal") << "12" << 12;
+        QTest::newRow("leading blanks are skipped") << "   7" << 7;
+        QTest::newRow("plus sign and leading zeros") << "+007" << 7;
+        QTest::newRow("negative") << "-40" << -40;
+        QTest::newRow("above the range is not clamped on reading") << "40" << 40;
+        QTest::newRow("smallest int32") << "-2147483648" << INT32_MIN;
+        QTest::newRow("largest int32") << "2147483647" << INT32_MAX;
+        QTest::newRow("beyond int32 reads as the minimum") << "2147483648" << 1;
+        QTest::newRow("far beyond int32 reads as the minimum") << "99999999999999999999" << 1;
+        QTest::newRow("dollar hex") << "$1F" << 31;
+        QTest::newRow("0x hex") << "0x10" << 16;
+        QTest::newRow("X hex") << "X1a" << 26;
+        QTest::newRow("hex is two's complement") << "$FFFFFFFF" << -1;
+        QTest::newRow("hex with leading zeros beyond eight digits") << "0x000000001" << 1;
+        QTest::newRow("nine significant hex digits") << "$100000000" << 1;
+        QTest::newRow("signed hex") << "-$10" << 1;
+        QTest::newRow("lone hex prefix") << "$" << 1;
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("lone minus") << "-" << 1;
+        QTest::newRow("trailing blank") << "12 " << 1;
+        QTest::newRow("decimal separator") << "1,5" << 1;
+        QTest::newRow("octal-looking is decimal") << "010" << 10;
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("١٢") << 1;
+    }
+    void readsTheValueFromTheText() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        TSpinEdit field;
+        field.SetRange(1, 31);
+        field.Editor()->setText(text);
+        QCOMPARE(field.Value(), value);
+        QCOMPARE(field.Text(), text); // reading never rewrites
+    }
+
+    void typingIsFiltered_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("digits replace the selection") << "15" << "15" << 0;
+        QTest::newRow("day 40 stays as typed") << "40" << "40" << 0;
+        QTest::newRow("lone minus") << "-" << "-" << 0;
+        QTest::newRow("plus") << "+3" << "+3" << 0;
+        QTest::newRow("letter is refused") << "a" << "1" << 1;
+        QTest::newRow("blank is refused") << "1 2" << "12" << 1;
+        QTest::newRow("accented letter is refused") << QString::fromUtf8("č") << "1" << 1;
+        QTest::newRow("non-ASCII digit is refused") << QString::fromUtf8("٣") << "1" << 1;
+    }
+    void typingIsFiltered() {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, refused);
+        TFixture f;
+        f.field->Editor()->selectAll();
+        QSignalSpy refusals(f.field, &TSpinEdit::TypingRefused);
+        for (QChar c : typed) { // as the keyboard delivers them, any character
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.field->Editor(), &press);
+        }
+        QCOMPARE(f.field->Text(), text);
+        QCOMPARE(refusals.count(), refused);
+    }
+
+    void decimalSeparatorOfTheLocaleIsAccepted() {
+        QLocale::setDefault(QLocale(QLocale::Slovak));
+        TFixture f;
+        f.SetText("1");
+        f.field->Editor()->end(false);
+        QTest::keyClicks(f.field->Editor(), ",5");
+        QCOMPARE(f.field->Text(), QString("1,5"));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void enterGoesToTheKeyHandlerNotTheText() {
+        TFixture f;
+        f.SetText("40");
+        QList<char16_t> keys;
+        connect(f.field, &TSpinEdit::KeyPress, f.field, [&](char16_t& key) { keys << key; });
+        QSignalSpy refusals(f.field, &TSpinEdit::TypingRefused);
+        QTest::keyClick(f.field->Editor(), Qt::Key_Return);
+        QTest::keyClick(f.field->Editor(), Qt::Key_Enter);
+        QCOMPARE(keys, (QList<char16_t>{u'\r', u'\r'}));
+        QCOMPARE(f.field->Text(), QString("40"));
+        QCOMPARE(refusals.count(), 0);
+        QVERIFY(f.field->Editor()->hasFocus());
+    }
+
+    void altLetterIsNeitherTypedNorRefused() {
+        TFixture f;
+        f.SetText("5");
+        QSignalSpy refusals(f.field, &TSpinEdit::TypingRefused);
+        QTest::keyClick(f.field->Editor(), Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(f.field->Text(), QString("5"));
+        QCOMPARE(refusals.count(), 0);
+    }
+
+    void clampsOnlyWhenTheFocusMovesToAnotherControl_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("40 then Tab is 31") << "40" << int(Qt::TabFocusReason) << "31";
+        QTest::newRow("0 then Shift+Tab is 1") << "0" << int(Qt::BacktabFocusReason) << "1";
+        QTest::newRow("-5 then a click elsewhere is 1") << "-5" << int(Qt::MouseFocusReason) << "1";
+        QTest::newRow("$FF then Tab is 31") << "$FF" << int(Qt::TabFocusReason) << "31";
+        QTest::newRow("+05 in range keeps its form") << "+05" << int(Qt::TabFocusReason) << "+05";
+        QTest::newRow("empty stays empty") << "" << int(Qt::TabFocusReason) << "";
+        QTest::newRow("1,5 stays") << "1,5" << int(Qt::TabFocusReason) << "1,5";
+        QTest::newRow("40 kept when another window is activated")
+            << "40" << int(Qt::ActiveWindowFocusReason) << "40";
+        QTest::newRow("40 kept when a context menu opens")
+            << "40" << int(Qt::PopupFocusReason) << "40";
+    }
+    void clampsOnlyWhenTheFocusMovesToAnotherControl() {
+        QFETCH(QString, text);
+        QFETCH(int, reason);
+        QFETCH(QString, after);
+        TFixture f;
+        f.SetText(text);
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::FocusReason(reason));
+        QApplication::sendEvent(f.field->Editor(), &focusOut);
+        QCOMPARE(f.field->Text(), after);
+    }
+
+    void tabToTheNextControlClamps() {
+        TFixture f;
+        f.SetText("40");
+        QTest::keyClick(f.field->Editor(), Qt::Key_Tab);
+        QVERIFY(f.other->hasFocus());
+        QCOMPARE(f.field->Text(), QString("31"));
+    }
+
+    void steps_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Up adds one") << "5" << int(Qt::Key_Up) << 0 << "6";
+        QTest::newRow("Down subtracts one") << "5" << int(Qt::Key_Down) << 0 << "4";
+        QTest::newRow("Up on 40 gives 31") << "40" << int(Qt::Key_Up) << 0 << "31";
+        QTest::newRow("Up on 31 stays 31") << "31" << int(Qt::Key_Up) << 0 << "31";
+        QTest::newRow("Down on 1 stays 1") << "1" << int(Qt::Key_Down) << 0 << "1";
+        QTest::newRow("Up on empty gives 2") << "" << int(Qt::Key_Up) << 0 << "2";
+        QTest::newRow("Up writes plain decimal") << "+05" << int(Qt::Key_Up) << 0 << "6";
+        QTest::newRow("Up on largest int32 does not overflow")
+            << "2147483647" << int(Qt::Key_Up) << 0 << "31";
+        QTest::newRow("Shift+Up steps the same")
+            << "5" << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "6";
+        QTest::newRow("Ctrl+Down steps the same")
+            << "5" << int(Qt::Key_Down) << int(Qt::ControlModifier) << "4";
+        QTest::newRow("PageUp changes nothing") << "5" << int(Qt::Key_PageUp) << 0 << "5";
+    }
+    void steps() {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, after);
+        TFixture f;
+        f.SetText(text);
+        QTest::keyClick(f.field->Editor(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f.field->Text(), after);
+    }
+
+    void arrowClickStepsOnceAndTakesTheFocus() {
+        TFixture f;
+        f.other->setFocus(Qt::OtherFocusReason);
+        f.SetText("5");
+        QTest::mouseClick(f.field->UpButton(), Qt::LeftButton);
+        QCOMPARE(f.field->Text(), QString("6"));
+        QVERIFY(f.field->Editor()->hasFocus());
+        QTest::mouseClick(f.field->DownButton(), Qt::LeftButton);
+        QTest::mouseClick(f.field->DownButton(), Qt::LeftButton);
+        QCOMPARE(f.field->Text(), QString("4"));
+    }
+
+    void heldArrowRepeatsAfter400ThenEvery100Ms() {
+        TFixture f;
+        f.field->SetRange(0, 1000);
+        f.SetText("0");
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mousePress(f.field->UpButton(), Qt::LeftButton);
+        QTest::qWait(250);
+        QCOMPARE(f.field->Text(), QString("0")); // nothing before the first delay
+        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 1, 5000);
+        QVERIFY(clock.elapsed() >= TSpinButton::FirstRepeatMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.field->Value() >= 4, 5000);
+        QVERIFY(clock.elapsed() >= TSpinButton::FirstRepeatMs + 3 * TSpinButton::RepeatMs);
+        QTest::mouseRelease(f.field->UpButton(), Qt::LeftButton);
+        const int released = f.field->Value();
+        QTest::qWait(300);
+        QCOMPARE(f.field->Value(), released); // stops with the release
+    }
+
+    void wheelChangesNothing() {
+        TFixture f;
+        f.SetText("5");
+        QWheelEvent wheel(QPointF(5, 5), f.field->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.field->Editor(), &wheel);
+        QCOMPARE(f.field->Text(), QString("5"));
+    }
+
+    void maximumLengthRefusesTypingAndTruncatesPaste() {
+        TFixture f;
+        f.field->SetMaxLength(4);
+        f.field->Editor()->selectAll();
+        QTest::keyClicks(f.field->Editor(), "20501");
+        QCOMPARE(f.field->Text(), QString("2050"));
+        QApplication::clipboard()->setText("12345678");
+        f.field->Editor()->selectAll();
+        f.field->Editor()->paste();
+        QCOMPARE(f.field->Text(), QString("1234"));
+    }
+
+    void pasteIsNotFiltered() {
+        TFixture f;
+        QApplication::clipboard()->setText("abc 1,5");
+        f.field->Editor()->selectAll();
+        QTest::keyClick(f.field->Editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.field->Text(), QString("abc 1,5"));
+        QCOMPARE(f.field->Value(), 1);
+    }
+};
+
+QTEST_MAIN(SpinEditTest)
+#include "SpinEditTest.moc"
