@@ -1,0 +1,333 @@
+// The window as a user meets it: start state, the ways to compute, the
+// results and messages, the keys on the button, and the error box.
+#include "app/Application.h"
+#include "calc/Weekday.h"
+#include "ui/Button.h"
+#include "ui/SpinButton.h"
+#include "ui/SpinEdit.h"
+#include "ui/Unit1.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString InfoText = QString::fromUtf8("Vikorel \nverzia: 1.0\n© 2026 Vikorel\nvikorel@example.org ");
+
+enum TTrigger { Click, AltP, EnterInField };
+
+QColor MemoColour(const TForm1& form) { return form.Memo1->palette().color(QPalette::Text); }
+
+// Closes the next modal box and tells its caption and text.
+struct TBoxWatcher {
+    QString Caption, Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    void CloseNextBox() {
+        QTimer::singleShot(50, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return CloseNextBox();
+            Caption = box->windowTitle();
+            Text = box->text();
+            Icon = box->icon();
+            box->accept();
+        });
+    }
+};
+
+class TThrowingObject : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("Niečo sa pokazilo");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    void Type(TSpinEdit* field, const QString& text) {
+        field->setFocus(Qt::TabFocusReason);
+        field->Editor()->selectAll();
+        QTest::keyClicks(field->Editor(), text);
+    }
+    void EnterDate(const QString& day, const QString& month, const QString& year) {
+        form->SpinEdit1->Editor()->setText(day);
+        form->SpinEdit2->Editor()->setText(month);
+        form->SpinEdit3->Editor()->setText(year);
+    }
+
+private slots:
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void opensWithTheDesignedState() {
+        QCOMPARE(form->windowTitle(), QString("Vikorel"));
+        QCOMPARE(form->SpinEdit1->Text(), QString("1"));
+        QCOMPARE(form->SpinEdit2->Text(), QString("1"));
+        QCOMPARE(form->SpinEdit3->Text(), QString("1900"));
+        QCOMPARE(form->Edit1->text(), QString());
+        QCOMPARE(form->Memo1->toPlainText(), InfoText);
+        QCOMPARE(form->Label1->text(), QString::fromUtf8("Zadaj dátum"));
+        QCOMPARE(form->Button1->text(), QString::fromUtf8("&Počítaj"));
+        QVERIFY(form->SpinEdit1->Editor()->hasFocus());
+        QCOMPARE(form->SpinEdit1->Editor()->selectedText(), QString("1"));
+        QTest::keyClicks(form->SpinEdit1->Editor(), "15"); // typing replaces the selection
+        QCOMPARE(form->SpinEdit1->Text(), QString("15"));
+    }
+
+    void tabOrderAndKeyboardSelection() {
+        const QList<QWidget*> order = {form->SpinEdit2->Editor(), form->SpinEdit3->Editor(),
+                                       form->Edit1, form->Button1, form->Memo1,
+                                       form->SpinEdit1->Editor()};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(form->SpinEdit1->Editor()->selectedText(), QString("1"));
+    }
+
+    void fitsWithoutScrollBarsAndControlsStayInside() {
+        const QRect client = form->Memo1->parentWidget()->rect();
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 form->Label1, form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->Edit1,
+                 form->Button1, form->Memo1})
+            QVERIFY(client.contains(control->geometry()));
+        QVERIFY(form->Memo1->parentWidget()->width() <= form->width());
+        QVERIFY(form->Memo1->parentWidget()->height() <= form->height());
+    }
+
+    void computes_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("trigger");
+        QTest::addColumn<QString>("weekday");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("dayAfter");
+        const QString none;
+        QTest::newRow("1 January 1900 with a click") << "1" << "1" << "1900" << int(Click)
+                                                     << "pondelok" << none << "1";
+        QTest::newRow("day 40 then a click is clamped to 31 first")
+            << "40" << "1" << "2003" << int(Click) << "piatok" << none << "31";
+        QTest::newRow("day 40 then Alt+P is computed unclamped")
+            << "40" << "1" << "2003" << int(AltP) << QString::fromUtf8("nedeľa") << none << "40";
+        QTest::newRow("day 40 then Enter keeps 40")
+            << "40" << "1" << "2003" << int(EnterInField) << QString::fromUtf8("nedeľa") << none
+            << "40";
+        QTest::newRow("30 February 2001 is rejected in red")
+            << "30" << "2" << "2001" << int(Click) << none
+            << QString::fromUtf8(CommonFebruaryMessage.data()) << "30";
+        QTest::newRow("31 April then Enter names the 30-day rule")
+            << "31" << "4" << "2024" << int(EnterInField) << none
+            << QString::fromUtf8(ThirtyDayMonthMessage.data()) << "31";
+        QTest::newRow("month 0 then Enter is a clear message")
+            << "1" << "0" << "2003" << int(EnterInField) << none
+            << QString::fromUtf8(MonthOutOfRangeMessage.data()) << "1";
+        QTest::newRow("month 13 then Alt+P is a clear message")
+            << "1" << "13" << "2003" << int(AltP) << none
+            << QString::fromUtf8(MonthOutOfRangeMessage.data()) << "1";
+        QTest::newRow("day 2000000000 then Enter is carried on")
+            << "2000000000" << "1" << "2003" << int(EnterInField) << QString::fromUtf8("nedeľa") << none
+            << "2000000000";
+        QTest::newRow("day 2147483647 in 2050 is out of range")
+            << "2147483647" << "1" << "2050" << int(EnterInField) << none
+            << QString::fromUtf8(DateOutOfRangeMessage.data()) << "2147483647";
+        QTest::newRow("empty day counts as 1") << "" << "1" << "2003" << int(AltP) << "streda"
+                                               << none << "";
+        QTest::newRow("lone minus counts as the minimum")
+            << "-" << "3" << "2000" << int(EnterInField) << "streda" << none << "-";
+    }
+    void computes() {
+        QFETCH(QString, day);
+        QFETCH(QString, month);
+        QFETCH(QString, year);
+        QFETCH(int, trigger);
+        QFETCH(QString, weekday);
+        QFETCH(QString, message);
+        QFETCH(QString, dayAfter);
+
+        EnterDate(day, month, year);
+        form->SpinEdit1->setFocus(Qt::OtherFocusReason);
+        form->Edit1->setText("stale");
+        switch (trigger) {
+        case Click:
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            break;
+        case AltP:
+            QTest::keyClick(form->SpinEdit1->Editor(), Qt::Key_P, Qt::AltModifier);
+            QTRY_VERIFY(form->Edit1->text() != "stale");
+            QVERIFY(form->SpinEdit1->Editor()->hasFocus());
+            break;
+        case EnterInField:
+            QTest::keyClick(form->SpinEdit1->Editor(), Qt::Key_Return);
+            QVERIFY(form->SpinEdit1->Editor()->hasFocus());
+            break;
+        }
+        QCOMPARE(form->Edit1->text(), weekday);
+        QCOMPARE(form->SpinEdit1->Text(), dayAfter);
+        if (message.isEmpty()) {
+            QCOMPARE(form->Memo1->toPlainText(), InfoText);
+            QCOMPARE(MemoColour(*form), QColor(Qt::black));
+        } else {
+            QCOMPARE(form->Memo1->toPlainText(), message);
+            QCOMPARE(MemoColour(*form), QColor(Qt::red));
+        }
+    }
+
+    void rejectionThenRecoveryRestoresTheInfoInBlack() {
+        EnterDate("30", "2", "2001");
+        form->Button1Click();
+        QCOMPARE(MemoColour(*form), QColor(Qt::red));
+        EnterDate("29", "2", "2000");
+        form->Button1Click();
+        QCOMPARE(form->Edit1->text(), QString("utorok"));
+        QCOMPARE(form->Memo1->toPlainText(), InfoText);
+        QCOMPARE(MemoColour(*form), QColor(Qt::black));
+    }
+
+    void keysOnTheButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("computes");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << true;
+        QTest::newRow("P alone") << int(Qt::Key_P) << 0 << true;
+        QTest::newRow("Alt+P") << int(Qt::Key_P) << int(Qt::AltModifier) << true;
+        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+        QTest::newRow("another letter") << int(Qt::Key_Q) << 0 << false;
+    }
+    void keysOnTheButton() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, computes);
+        form->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (computes)
+            QTRY_COMPARE(form->Edit1->text(), QString("pondelok"));
+        else {
+            QTest::qWait(200); // longer than an animated click
+            QCOMPARE(form->Edit1->text(), QString());
+        }
+    }
+
+    void enterInTheResultOrTheInfoBoxComputesNothing() {
+        for (QWidget* control : std::initializer_list<QWidget*>{form->Edit1, form->Memo1}) {
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, Qt::Key_Return);
+            QCOMPARE(form->Edit1->text(), QString());
+        }
+        QCOMPARE(form->Memo1->toPlainText(), InfoText + "\n"); // a new line in the box
+    }
+
+    void pressReleasedOutsideTheButtonClampsButDoesNotCompute() {
+        form->SpinEdit1->Editor()->setText("40");
+        QTest::mousePress(form->Button1, Qt::LeftButton);
+        QVERIFY(form->Button1->hasFocus());
+        QCOMPARE(form->SpinEdit1->Text(), QString("31"));
+        QTest::mouseRelease(form->Button1, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(form->Edit1->text(), QString());
+    }
+
+    void hintsAreTooltipsOnTheFieldsAndTheButtonOnly() {
+        const QPair<TSpinEdit*, QString> fields[] = {
+            {form->SpinEdit1, QString::fromUtf8("Zadaj deň.")},
+            {form->SpinEdit2, QString("Zadaj mesiac.")},
+            {form->SpinEdit3, QString("Zadaj rok.")}};
+        for (const auto& [field, hint] : fields) {
+            for (QWidget* part : std::initializer_list<QWidget*>{
+                     field->Editor(), field->UpButton(), field->DownButton()}) {
+                QCOMPARE(part->toolTip(), hint);
+                QCOMPARE(part->toolTipDuration(), 2500);
+                QCOMPARE(part->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+                QVERIFY(part->style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay) > 2500);
+            }
+            QCOMPARE(field->Editor()->accessibleName(), hint);
+            QVERIFY(!field->UpButton()->accessibleName().isEmpty());
+        }
+        QCOMPARE(form->Button1->toolTip(),
+                 QString::fromUtf8("Vypočítam, na ktorý deň pripadol zadaný dátum."));
+        QVERIFY(form->Label1->toolTip().isEmpty());
+        QVERIFY(form->Edit1->toolTip().isEmpty());
+        QVERIFY(form->Memo1->toolTip().isEmpty());
+        QVERIFY(!form->Edit1->accessibleName().isEmpty());
+        QVERIFY(!form->Memo1->accessibleName().isEmpty());
+    }
+
+    void escapedExceptionIsShownAndTheProgramGoesOn() {
+        TBoxWatcher watcher;
+        watcher.CloseNextBox();
+        TThrowingObject thrower;
+        QEvent event(QEvent::User);
+        QApplication::sendEvent(&thrower, &event); // through TApplication::notify
+        QCOMPARE(watcher.Caption, QString("Vikorel"));
+        QCOMPARE(watcher.Text, QString::fromUtf8("Niečo sa pokazilo."));
+        QCOMPARE(watcher.Icon, QMessageBox::Critical);
+        form->Button1Click(); // and the window still works
+        QCOMPARE(form->Edit1->text(), QString("pondelok"));
+    }
+
+    void heldArrowStopsWhenAnErrorBoxOpens() {
+        form->SpinEdit3->Editor()->setText("1900");
+        QTest::mousePress(form->SpinEdit3->UpButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(form->SpinEdit3->Value() > 1900, 5000);
+        TBoxWatcher watcher;
+        QTimer::singleShot(0, [] {
+            TThrowingObject thrower;
+            QEvent event(QEvent::User);
+            QApplication::sendEvent(&thrower, &event);
+        });
+        QTimer::singleShot(600, [&watcher] { watcher.CloseNextBox(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.Caption.isEmpty(), 5000);
+        const int afterBox = form->SpinEdit3->Value();
+        QTest::qWait(400);
+        QCOMPARE(form->SpinEdit3->Value(), afterBox);
+        QVERIFY(!form->SpinEdit3->UpButton()->isDown());
+    }
+
+    void megabytePasteNeitherCrashesNorHangs() {
+        QApplication::clipboard()->setText(QString(1 << 20, QChar(u'7')));
+        QElapsedTimer clock;
+        clock.start();
+        for (TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
+            field->setFocus(Qt::TabFocusReason);
+            field->Editor()->selectAll();
+            field->Editor()->paste();
+            QTest::keyClick(field->Editor(), Qt::Key_Return);
+        }
+        QCOMPARE(form->SpinEdit3->Text(), QString("7777"));
+        QVERIFY(!form->Memo1->toPlainText().isEmpty());
+        QVERIFY(clock.elapsed() < 30000);
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    application.SetTitle(QStringLiteral("Vikorel"));
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "Form1Test.moc"
