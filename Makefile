@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 
 # Every Debian package the build, the tests and the tools below need.
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev xvfb xauth xdotool xclip at-spi2-core fonts-dejavu-core
+	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: deps configure build run test fuzz bench clean

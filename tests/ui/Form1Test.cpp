@@ -21,11 +21,14 @@
 
 namespace {
 
-const QString InfoText = QString::fromUtf8("Vikorel \nverzia: 1.0\n© 2026 Vikorel\nvikorel@example.org ");
+const QString InfoText =
+    QString::fromUtf8("Vikorel \nverzia: 1.0\n© 2026 Vikorel\nvikorel@example.org ");
 
 enum TTrigger { Click, AltP, EnterInField };
 
-QColor MemoColour(const TForm1& form) { return form.Memo1->palette().color(QPalette::Text); }
+QColor MemoColour(const TForm1& form) {
+    return form.Memo1->palette().color(QPalette::Text);
+}
 
 // Closes the next modal box and tells its caption and text.
 struct TBoxWatcher {
@@ -96,8 +99,11 @@ private slots:
     }
 
     void tabOrderAndKeyboardSelection() {
-        const QList<QWidget*> order = {form->SpinEdit2->Editor(), form->SpinEdit3->Editor(),
-                                       form->Edit1, form->Button1, form->Memo1,
+        const QList<QWidget*> order = {form->SpinEdit2->Editor(),
+                                       form->SpinEdit3->Editor(),
+                                       form->Edit1,
+                                       form->Button1,
+                                       form->Memo1,
                                        form->SpinEdit1->Editor()};
         for (QWidget* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -125,37 +131,58 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("dayAfter");
         const QString none;
-        QTest::newRow("1 January 1900 with a click") << "1" << "1" << "1900" << int(Click)
-                                                     << "pondelok" << none << "1";
+        QTest::newRow("1 January 1900 with a click")
+            << "1"
+            << "1"
+            << "1900" << int(Click) << "pondelok" << none << "1";
         QTest::newRow("day 40 then a click is clamped to 31 first")
-            << "40" << "1" << "2003" << int(Click) << "piatok" << none << "31";
+            << "40"
+            << "1"
+            << "2003" << int(Click) << "piatok" << none << "31";
         QTest::newRow("day 40 then Alt+P is computed unclamped")
-            << "40" << "1" << "2003" << int(AltP) << QString::fromUtf8("nedeľa") << none << "40";
+            << "40"
+            << "1"
+            << "2003" << int(AltP) << QString::fromUtf8("nedeľa") << none << "40";
         QTest::newRow("day 40 then Enter keeps 40")
-            << "40" << "1" << "2003" << int(EnterInField) << QString::fromUtf8("nedeľa") << none
-            << "40";
+            << "40"
+            << "1"
+            << "2003" << int(EnterInField) << QString::fromUtf8("nedeľa") << none << "40";
         QTest::newRow("30 February 2001 is rejected in red")
-            << "30" << "2" << "2001" << int(Click) << none
-            << QString::fromUtf8(CommonFebruaryMessage.data()) << "30";
+            << "30"
+            << "2"
+            << "2001" << int(Click) << none << QString::fromUtf8(CommonFebruaryMessage.data())
+            << "30";
         QTest::newRow("31 April then Enter names the 30-day rule")
-            << "31" << "4" << "2024" << int(EnterInField) << none
+            << "31"
+            << "4"
+            << "2024" << int(EnterInField) << none
             << QString::fromUtf8(ThirtyDayMonthMessage.data()) << "31";
         QTest::newRow("month 0 then Enter is a clear message")
-            << "1" << "0" << "2003" << int(EnterInField) << none
+            << "1"
+            << "0"
+            << "2003" << int(EnterInField) << none
             << QString::fromUtf8(MonthOutOfRangeMessage.data()) << "1";
         QTest::newRow("month 13 then Alt+P is a clear message")
-            << "1" << "13" << "2003" << int(AltP) << none
-            << QString::fromUtf8(MonthOutOfRangeMessage.data()) << "1";
+            << "1"
+            << "13"
+            << "2003" << int(AltP) << none << QString::fromUtf8(MonthOutOfRangeMessage.data())
+            << "1";
         QTest::newRow("day 2000000000 then Enter is carried on")
-            << "2000000000" << "1" << "2003" << int(EnterInField) << QString::fromUtf8("nedeľa") << none
-            << "2000000000";
+            << "2000000000"
+            << "1"
+            << "2003" << int(EnterInField) << QString::fromUtf8("nedeľa") << none << "2000000000";
         QTest::newRow("day 2147483647 in 2050 is out of range")
-            << "2147483647" << "1" << "2050" << int(EnterInField) << none
+            << "2147483647"
+            << "1"
+            << "2050" << int(EnterInField) << none
             << QString::fromUtf8(DateOutOfRangeMessage.data()) << "2147483647";
-        QTest::newRow("empty day counts as 1") << "" << "1" << "2003" << int(AltP) << "streda"
-                                               << none << "";
+        QTest::newRow("empty day counts as 1") << ""
+                                               << "1"
+                                               << "2003" << int(AltP) << "streda" << none << "";
         QTest::newRow("lone minus counts as the minimum")
-            << "-" << "3" << "2000" << int(EnterInField) << "streda" << none << "-";
+            << "-"
+            << "3"
+            << "2000" << int(EnterInField) << "streda" << none << "-";
     }
     void computes() {
         QFETCH(QString, day);
@@ -257,8 +284,8 @@ private slots:
             {form->SpinEdit2, QString("Zadaj mesiac.")},
             {form->SpinEdit3, QString("Zadaj rok.")}};
         for (const auto& [field, hint] : fields) {
-            for (QWidget* part : std::initializer_list<QWidget*>{
-                     field->Editor(), field->UpButton(), field->DownButton()}) {
+            for (QWidget* part : std::initializer_list<QWidget*>{field->Editor(), field->UpButton(),
+                                                                 field->DownButton()}) {
                 QCOMPARE(part->toolTip(), hint);
                 QCOMPARE(part->toolTipDuration(), 2500);
                 QCOMPARE(part->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);

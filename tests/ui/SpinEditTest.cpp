@@ -1,6 +1,7 @@
 // The spin field on its own: reading, typing, clamping, stepping, repeating.
-#include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
+
+#include "ui/SpinButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,12 +74,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("refused");
-        QTest::newRow("digits replace the selection") << "15" << "15" << 0;
-        QTest::newRow("day 40 stays as typed") << "40" << "40" << 0;
-        QTest::newRow("lone minus") << "-" << "-" << 0;
-        QTest::newRow("plus") << "+3" << "+3" << 0;
-        QTest::newRow("letter is refused") << "a" << "1" << 1;
-        QTest::newRow("blank is refused") << "1 2" << "12" << 1;
+        QTest::newRow("digits replace the selection") << "15"
+                                                      << "15" << 0;
+        QTest::newRow("day 40 stays as typed") << "40"
+                                               << "40" << 0;
+        QTest::newRow("lone minus") << "-"
+                                    << "-" << 0;
+        QTest::newRow("plus") << "+3"
+                              << "+3" << 0;
+        QTest::newRow("letter is refused") << "a"
+                                           << "1" << 1;
+        QTest::newRow("blank is refused") << "1 2"
+                                          << "12" << 1;
         QTest::newRow("accented letter is refused") << QString::fromUtf8("č") << "1" << 1;
         QTest::newRow("non-ASCII digit is refused") << QString::fromUtf8("٣") << "1" << 1;
     }
