@@ -7,10 +7,10 @@ FUZZ_SECONDS ?= 60
 
 # Every Debian package the build, the tests and the tools below need.
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time
+	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time bc
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build run test fuzz bench clean
+.PHONY: deps configure build run test fuzz bench bench-startup screenshot clean
 
 deps:
 	@missing=""; \
@@ -43,6 +43,14 @@ fuzz: build
 
 bench: build
 	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+bench-startup: build
+	bench/startup.sh $(BUILD)/vikorel $(BUILD)/bench/bare_window 20
+
+# The real window, rendered offscreen, for the README.
+screenshot: build
+	mkdir -p docs
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/window_screenshot docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD)
