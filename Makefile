@@ -7,10 +7,11 @@ FUZZ_SECONDS ?= 60
 
 # Every Debian package the build, the tests and the tools below need.
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time bc
+	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time bc \
+	dpkg-dev desktop-file-utils appstream binutils
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build run test fuzz bench bench-startup screenshot clean
+.PHONY: deps configure build run test package fuzz bench bench-startup screenshot clean
 
 deps:
 	@missing=""; \
@@ -35,6 +36,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# A Debian package in $(BUILD)/package: sudo apt install ./$(BUILD)/package/vikorel_1.0.0_amd64.deb
+package: build
+	cd $(BUILD) && cpack -B package
 
 # The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
 fuzz: build
