@@ -5,13 +5,14 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-# Every Debian package the build, the tests and the tools below need.
-DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
+# Every Debian package the build, the tests and the tools below need, by names
+# that Debian 12 and 13 both have (libclang-rt-dev follows the default clang).
+DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
 	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time bc \
 	dpkg-dev desktop-file-utils appstream binutils
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build run test package fuzz bench bench-startup screenshot clean
+.PHONY: deps configure build run test test-debian13 package fuzz bench bench-startup screenshot clean
 
 deps:
 	@missing=""; \
@@ -25,8 +26,9 @@ deps:
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
+# Warnings are errors for our own builds; a plain cmake leaves them warnings.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD)
@@ -36,6 +38,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
+# of the committed tree. Takes minutes; not part of `make test`.
+test-debian13:
+	$(SUDO) tests/debian13/run.sh .
 
 # A Debian package in $(BUILD)/package: sudo apt install ./$(BUILD)/package/vikorel_1.0.0_amd64.deb
 package: build
