@@ -8,8 +8,9 @@ FUZZ_SECONDS ?= 60
 # Every Debian package the build, the tests and the tools below need, by names
 # that Debian 12 and 13 both have (libclang-rt-dev follows the default clang).
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev xvfb xdotool xclip at-spi2-core fonts-dejavu-core time bc \
-	dpkg-dev desktop-file-utils appstream binutils
+	qt6-base-dev qt6-wayland qt6-translations-l10n weston \
+	xvfb xdotool xclip x11-xkb-utils at-spi2-core fonts-dejavu-core time bc \
+	dpkg-dev file desktop-file-utils appstream binutils
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: deps configure build run test test-debian13 package fuzz bench bench-startup screenshot clean

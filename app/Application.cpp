@@ -4,10 +4,38 @@
 #include "ui/Unit1.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
+
+namespace {
+
+// The 16 x 16, 16-colour picture, drawn by hand, compiled in.
+#include "app/icons/vikorel-16.xpm"
+
+// The small picture and, for task bars, Alt+Tab and HiDPI screens, the same
+// picture at 48, 64 and 128 pixels, each pixel a square of pixels. Built from
+// compiled-in data: no image plugin is loaded.
+QIcon ApplicationIcon() {
+    const QImage small(vikorel_16);
+    QIcon icon(QPixmap::fromImage(small));
+    for (int size : {48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(
+            small.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
+}
+
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/vikorel-16.xpm")));
+    setWindowIcon(ApplicationIcon());
+    // Wayland compositors match the window to its menu entry by this name.
+    setDesktopFileName(QStringLiteral("org.example.Vikorel"));
+    // The toolkit's own texts (the text fields' menus, the error box's button)
+    // in Slovak like the rest, whatever the desktop's language.
+    if (qtTranslator.load(QStringLiteral("qtbase_sk"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTranslator);
 }
 
 TApplication::~TApplication() = default;

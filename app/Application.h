@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
 
 class TForm1;
@@ -29,5 +30,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    QTranslator qtTranslator;
     std::unique_ptr<TForm1> mainForm;
 };

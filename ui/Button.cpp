@@ -2,11 +2,23 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QShortcutEvent>
 
 TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     // Outside a dialog: never the default button, which would take Enter from other controls.
     setAutoDefault(false);
     setDefault(false);
+}
+
+bool TButton::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous()) {
+            click();
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,8 @@
 // TButton: a push button that also clicks on the keys a dialog button would.
 // Space (Qt's own), Enter without Shift, Ctrl or Alt, and its accelerator
-// letter alone while it has the focus; Alt+letter from anywhere in the window.
+// letter alone while it has the focus; Alt+letter from anywhere in the window,
+// which clicks at once (Qt's animated click would come 100 ms later, after
+// keys typed meanwhile had moved the focus on and clamped a field).
 #pragma once
 
 #include <QPushButton>
@@ -11,5 +13,6 @@ public:
     explicit TButton(const QString& caption, QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -44,38 +44,60 @@ bool TSpinLineEdit::HandleNavigationKey(QKeyEvent* event) {
     }
 }
 
+namespace {
+
+// Text that types something: not empty and not a control character. X11 gives
+// Delete the text U+007F and Ctrl+letter control codes; those are editing keys.
+bool IsPrintable(const QString& text) {
+    return !text.isEmpty() && text.at(0).category() != QChar::Other_Control;
+}
+
+} // namespace
+
 void TSpinLineEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (HandleNavigationKey(event))
         return;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const QString text = event->text();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    // Editing keys (Delete, Home) and Ctrl shortcuts (clipboard, undo) are the line edit's.
-    if ((!enter && text.isEmpty()) || (ctrl && !alt)) {
-        QLineEdit::keyPressEvent(event);
-        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        char16_t enter = u'\r';
+        emit field->KeyPress(enter);
+        return; // never into the text, whatever the handler did
     }
+    const QString text = event->text();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool alt = modifiers & Qt::AltModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
     // X11 delivers Alt+letter with its letter as text; it is a shortcut, never typing.
-    if (alt && !ctrl)
+    if (alt && !ctrl && IsPrintable(text))
         return;
 
-    char16_t key = enter ? u'\r' : text.at(0).unicode();
-    emit field->KeyPress(key);
-    if (key == 0 || key == u'\r')
-        return;       // consumed, or Enter with no handler: never into the text
-    if (key < 0x20) { // Backspace and the clipboard and undo shortcuts
+    char16_t key = text.isEmpty() ? 0 : text.at(0).unicode();
+    if (key != 0) {
+        emit field->KeyPress(key);
+        if (key == 0)
+            return; // consumed by the handler
+    }
+    // Editing keys (Delete, Backspace, Home, the arrows with Shift) and the
+    // clipboard and undo shortcuts are the line edit's.
+    if (!IsPrintable(text)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (!field->AcceptsTyped(QChar(key))) {
-        QApplication::beep();
-        emit field->TypingRefused();
+    if (field->AcceptsTyped(QChar(key))) {
+        QKeyEvent typed(event->type(), event->key(), modifiers, QString(QChar(key)),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&typed);
         return;
     }
-    QKeyEvent typed(event->type(), event->key(), event->modifiers(), QString(QChar(key)));
-    QLineEdit::keyPressEvent(&typed);
+    // A refused character never reaches the text, whatever modifiers are held
+    // (Ctrl+keypad keys carry theirs); a shortcut on the same key still works.
+    QKeyEvent withoutText(event->type(), event->key(), modifiers, QString(), event->isAutoRepeat(),
+                          static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&withoutText);
+    if (!withoutText.isAccepted()) {
+        QApplication::beep();
+        emit field->TypingRefused();
+    }
 }
 
 void TSpinLineEdit::inputMethodEvent(QInputMethodEvent* event) {
@@ -108,6 +130,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(editor);
     editor->setFocusPolicy(Qt::StrongFocus);
+    editor->setInputMethodHints(Qt::ImhPreferNumbers); // virtual keyboards offer digits
     for (TSpinButton* button : {upButton, downButton}) {
         connect(button, &QAbstractButton::pressed, this,
                 [this] { editor->setFocus(Qt::MouseFocusReason); });

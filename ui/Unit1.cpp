@@ -4,18 +4,19 @@
 #include "ui/Button.h"
 #include "ui/ErrorBox.h"
 #include "ui/HintStyle.h"
+#include "ui/Memo.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
 
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 TForm1* Form1 = nullptr;
 
@@ -93,7 +94,7 @@ void TForm1::CreateControls() {
     SpinEdit3 = new TSpinEdit(client);
     Edit1 = new QLineEdit(client);
     Button1 = new TButton(QStringLiteral("&Počítaj"), client);
-    Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), client);
+    Memo1 = new TMemo(QStringLiteral("Memo1"), client);
 
     const struct {
         TSpinEdit* field;
@@ -119,6 +120,9 @@ void TForm1::CreateControls() {
     }
     SpinEdit3->SetMaxLength(4);
     Label1->setBuddy(SpinEdit1);
+    Label1->setForegroundRole(QPalette::WindowText); // not the button text of its background
+
+    Edit1->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
 
     Edit1->setAccessibleName(QStringLiteral("Deň v týždni"));
     Button1->setToolTip(QStringLiteral("Vypočítam, na ktorý deň pripadol zadaný dátum."));
@@ -129,13 +133,11 @@ void TForm1::CreateControls() {
 
     Memo1->setAccessibleName(QStringLiteral("Informácie a správy"));
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    // No scroll bars, so a word wider than the box is broken at its edge.
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
-    Memo1->setPalette(memoPalette);
 
     setTabOrder(SpinEdit1, SpinEdit2);
     setTabOrder(SpinEdit2, SpinEdit3);
@@ -188,7 +190,7 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
     Edit1->clear();
-    SetMemoColour(Qt::black);
+    Memo1->SetFontColour(Qt::black);
     WriteInfoText();
 
     const std::int32_t day = SpinEdit1->Value();
@@ -200,7 +202,7 @@ void TForm1::Button1Click() {
         QString::fromUtf8(result.Text.data(), static_cast<qsizetype>(result.Text.size()));
     if (result.Kind == TWeekdayKind::Rejected) {
         Memo1->clear();
-        SetMemoColour(Qt::red);
+        Memo1->SetFontColour(Qt::red);
         Memo1->appendPlainText(text);
         return;
     }
@@ -228,10 +230,4 @@ void TForm1::WriteInfoText() {
     Memo1->clear();
     for (const QString& line : InfoText)
         Memo1->appendPlainText(line);
-}
-
-void TForm1::SetMemoColour(const QColor& colour) {
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Text, colour);
-    Memo1->setPalette(palette);
 }

@@ -6,9 +6,9 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QScrollArea;
 class TButton;
+class TMemo;
 class TSpinEdit;
 
 class TForm1 : public QWidget {
@@ -23,7 +23,7 @@ public:
     TSpinEdit* SpinEdit3; // year
     QLineEdit* Edit1;     // the weekday
     TButton* Button1;
-    QPlainTextEdit* Memo1; // the info text, or a rejection in red
+    TMemo* Memo1; // the info text, or a rejection in red
 
     // Event handlers.
     void FormCreate();
@@ -37,7 +37,6 @@ private:
     void PlaceControls();
     void ConnectHandlers();
     void WriteInfoText();
-    void SetMemoColour(const QColor& colour);
     void RunComputationOnEnter(char16_t& key);
 
     QScrollArea* scrollArea;

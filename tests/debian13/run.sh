@@ -29,6 +29,11 @@ fi
 
 root=$(mktemp -d "$cache/root.XXXXXX")
 cleanup() {
+    # What the tests left running there (a session bus, say) holds the mounts.
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill -9 "${process#/proc/}" 2>/dev/null
+    done
+    sleep 0.5
     for mounted in dev sys proc; do
         if mountpoint -q "$root/$mounted"; then
             umount -R "$root/$mounted" || umount -R -l "$root/$mounted"

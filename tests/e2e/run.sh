@@ -1,64 +1,99 @@
 #!/usr/bin/env bash
 # End-to-end: the real program under Xvfb, driven by real X key events
-# (xdotool), its results read back through the clipboard (xclip).
+# (xdotool) on a US and a Slovak keyboard layout, its results read back
+# through the clipboard (xclip).
 #   tests/e2e/run.sh build/vikorel
+#
+# Nothing here sleeps to let something happen or not happen: keys are handled
+# in order, so once the program has answered the final Ctrl+C that copies a
+# control's text, every key sent before it has been handled.
 set -euo pipefail
 program=$(realpath "$1")
+work=$(mktemp -d)
 failures=0
+passes=0
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"${TMPDIR:-/tmp}/vikorel-e2e-display.$$" 2>/dev/null &
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    [ -s "${TMPDIR:-/tmp}/vikorel-e2e-display.$$" ] && break
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
     sleep 0.05
 done
-export DISPLAY=":$(head -1 "${TMPDIR:-/tmp}/vikorel-e2e-display.$$")"
-rm -f "${TMPDIR:-/tmp}/vikorel-e2e-display.$$"
+export DISPLAY=":$(head -1 "$work/display")"
 
-# Starts the program, sends the keys, then copies the control that the given
-# number of Tabs reaches and compares it with the expected text.
+# Copies the text of the control that has the focus; waits until the program
+# has taken over the clipboard, for at most ten seconds.
+copy_focused_control() {
+    local marker="not copied $RANDOM$RANDOM"
+    printf '%s' "$marker" | xclip -selection clipboard
+    xdotool key ctrl+a ctrl+c
+    local copied
+    for _ in $(seq 200); do
+        copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+        if [ "$copied" != "$marker" ]; then
+            printf '%s' "$copied"
+            return
+        fi
+        sleep 0.05
+    done
+    printf '%s' "(nothing copied)"
+}
+
+# Starts the program under the keyboard layout, sends the keys to the day
+# field, then copies the control that the given number of Tabs reaches and
+# compares it with the expected text.
 check() {
-    local name=$1 keys=$2 tabs=$3 expected=$4
+    local layout=$1 name=$2 keys=$3 tabs=$4 expected=$5
+    setxkbmap "$layout"
     "$program" 2>/dev/null &
     local pid=$!
     local window
-    window=$(xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
     xdotool windowfocus --sync "$window"
-    sleep 0.3
     for key in $keys; do
         case $key in
             type:*) xdotool type --delay 20 "${key#type:}" ;;
             *) xdotool key --delay 20 "$key" ;;
         esac
     done
-    sleep 0.3
     for _ in $(seq "$tabs"); do xdotool key Tab; done
-    printf '' | xclip -selection clipboard
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
     local actual
-    actual=$(xclip -o -selection clipboard 2>/dev/null || true)
+    actual=$(copy_focused_control)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     if [ "$actual" == "$expected" ]; then
-        echo "PASS: $name"
+        echo "PASS: [$layout] $name"
+        passes=$((passes + 1))
     else
-        echo "FAIL: $name: expected '$expected', got '$actual'"
+        echo "FAIL: [$layout] $name: expected '$expected', got '$actual'"
         failures=$((failures + 1))
     fi
 }
 
 # From the day field: 3 Tabs reach the result field, 5 the info box.
-check "start date with Enter" "Return" 3 "pondelok"
-check "typed date with Enter" "type:24 Tab type:12 Tab type:2003 Return" 1 "streda"
-check "rejection in the info box" "type:30 Tab type:2 Tab type:2001 Return" 3 \
+check us "start date with Enter" "Return" 3 "pondelok"
+check us "typed date with Enter" "type:24 Tab type:12 Tab type:2003 Return" 1 "streda"
+check us "rejection in the info box" "type:30 Tab type:2 Tab type:2001 Return" 3 \
     "Nie je to priestupný rok, február má 28 dní."
-check "day 40 with Alt+P is not clamped" "Tab Tab type:2003 Shift+Tab Shift+Tab type:40 alt+p" 3 \
+check us "day 40 with Alt+P is not clamped" "Tab Tab type:2003 Shift+Tab Shift+Tab type:40 alt+p" 3 \
     "nedeľa"
-check "day 40 clamped before Space on the button" "type:40 Tab Tab type:2003 Tab Tab space" 5 \
+check us "day 40 clamped before Space on the button" "type:40 Tab Tab type:2003 Tab Tab space" 5 \
     "piatok"
-check "day 40 clamped to 31 when the focus moves on" "type:40 Tab Shift+Tab" 0 "31"
+check us "day 40 clamped to 31 when the focus moves on" "type:40 Tab Shift+Tab" 0 "31"
 
-echo "$((6 - failures)) passed, $failures failed"
+# Editing keys: X11 gives Delete the text U+007F, which is no typed character.
+check us "Delete removes the digit after the caret" "type:12 Home Delete" 0 "2"
+check us "Shift+Delete cuts the selection" "type:12 shift+Home shift+Delete type:7" 0 "7"
+check us "Backspace removes the digit before the caret" "type:12 BackSpace" 0 "1"
+check us "Ctrl+keypad * and / type nothing" "type:1 ctrl+KP_Multiply ctrl+KP_Divide" 0 "1"
+check us "a letter and a blank are refused" "type:1 a space type:2" 0 "12"
+
+# Slovak layout: the number row types ľ š č ... and the digits with Shift.
+check sk "shifted number row types digits" "1 2" 0 "12"
+check sk "unshifted ľ and š are refused" "1 lcaron scaron 3" 0 "13"
+check sk "keypad digits and keypad Enter compute" \
+    "KP_2 KP_4 Tab KP_1 KP_2 Tab KP_2 KP_0 KP_0 KP_3 KP_Enter" 1 "streda"
+
+echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

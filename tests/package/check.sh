@@ -27,7 +27,11 @@ check "desktop entry validates" desktop-file-validate "$root/share/applications/
 check "metainfo validates" appstreamcli validate --no-net "$root/share/metainfo/org.example.Vikorel.metainfo.xml"
 check "installed binary has no RPATH" bash -c "! readelf -d '$root/bin/vikorel' | grep -qE 'RPATH|RUNPATH'"
 
-(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null 2>&1)
+if ! (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1); then
+    cat "$work/cpack.log"
+    echo "FAIL: cpack makes the package"
+    exit 1
+fi
 deb=$(ls "$work"/package/*.deb)
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 for file in ./usr/bin/vikorel ./usr/share/applications/org.example.Vikorel.desktop \

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "calc/Weekday.h"
 #include "ui/Button.h"
+#include "ui/Memo.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +27,7 @@ const QString InfoText =
 enum TTrigger { Click, AltP, EnterInField };
 
 QColor MemoColour(const TForm1& form) {
-    return form.Memo1->palette().color(QPalette::Text);
+    return form.Memo1->FontColour();
 }
 
 // Closes the next modal box and tells its caption and text.

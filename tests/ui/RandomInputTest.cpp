@@ -2,13 +2,13 @@
 // crashes, and a valid computation afterwards is still right.
 #include "app/Application.h"
 #include "ui/Button.h"
+#include "ui/Memo.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
 #include <memory>

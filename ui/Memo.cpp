@@ -1,0 +1,79 @@
+#include "ui/Memo.h"
+
+#include <QEvent>
+#include <cmath>
+
+namespace {
+
+double RelativeLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// The colour mixed with white, in steps, until it reads on the background.
+// White reads on any background on which black does not, so this ends.
+QColor LightenedUntilReadable(const QColor& colour, const QColor& background) {
+    QColor mixed = colour;
+    for (int step = 1; step <= 16 && ContrastRatio(mixed, background) < TMemo::ReadableContrast;
+         ++step) {
+        const auto toWhite = [step](int channel) { return channel + (255 - channel) * step / 16; };
+        mixed = QColor(toWhite(colour.red()), toWhite(colour.green()), toWhite(colour.blue()));
+    }
+    return mixed;
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TMemo::TMemo(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent) {
+    ApplyColours();
+}
+
+void TMemo::SetFontColour(const QColor& designed) {
+    designedColour = designed;
+    ApplyColours();
+}
+
+QColor TMemo::FontColour() const {
+    return palette().color(QPalette::Text);
+}
+
+QColor TMemo::BackgroundColour() const {
+    return palette().color(QPalette::Base);
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !applying)
+        ApplyColours();
+}
+
+void TMemo::ApplyColours() {
+    // The scheme's colours, as inherited; only the two set here are our own.
+    QPalette scheme = parentWidget() != nullptr ? parentWidget()->palette() : QPalette();
+    const QColor background = scheme.color(QPalette::Button);
+    const bool lightBackground = ContrastRatio(Qt::black, background) >= ReadableContrast;
+
+    QColor text = scheme.color(QPalette::WindowText);
+    if (designedColour && lightBackground)
+        text = *designedColour;
+    else if (designedColour == QColor(Qt::black))
+        text = LightenedUntilReadable(scheme.color(QPalette::Text), background);
+    else if (designedColour)
+        text = LightenedUntilReadable(*designedColour, background);
+
+    QPalette own = palette();
+    own.setColor(QPalette::Base, background);
+    own.setColor(QPalette::Text, text);
+    applying = true;
+    setPalette(own);
+    applying = false;
+}
