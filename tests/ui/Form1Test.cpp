@@ -12,9 +12,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <memory>
 #include <stdexcept>
@@ -47,6 +51,21 @@ struct TBoxWatcher {
     }
 };
 
+// A dark scheme in the manner of KDE's Breeze Dark, with the window text, the
+// text and the button text apart so that a wrong colour role shows.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(42, 46, 50));
+    dark.setColor(QPalette::Button, QColor(49, 54, 59));
+    dark.setColor(QPalette::Base, QColor(27, 30, 32));
+    dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::ButtonText, QColor(200, 200, 200));
+    return dark;
+}
+
+enum TMemoState { AtStart, AfterWeekday, AfterRejection };
+
 class TThrowingObject : public QObject {
 public:
     bool event(QEvent* e) override {
@@ -62,6 +81,14 @@ class Form1Test : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
+    QPalette schemeAtStart;
+
+    void BringMemoTo(TMemoState state) {
+        if (state == AtStart)
+            return;
+        EnterDate(state == AfterWeekday ? "1" : "30", "2", "2001");
+        form->Button1Click();
+    }
 
     void Type(TSpinEdit* field, const QString& text) {
         field->setFocus(Qt::TabFocusReason);
@@ -75,13 +102,17 @@ class Form1Test : public QObject {
     }
 
 private slots:
+    void initTestCase() { schemeAtStart = QApplication::palette(); }
     void init() {
         form = std::make_unique<TForm1>();
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        form.reset();
+        QApplication::setPalette(schemeAtStart);
+    }
 
     void opensWithTheDesignedState() {
         QCOMPARE(form->windowTitle(), QString("Vikorel"));
@@ -332,6 +363,101 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(form->SpinEdit3->Value(), afterBox);
         QVERIFY(!form->SpinEdit3->UpButton()->isDown());
+    }
+
+    void infoBoxIsReadableInEveryScheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("state");
+        QTest::newRow("default scheme at start is the window text") << false << int(AtStart);
+        QTest::newRow("default scheme after a weekday is exactly black")
+            << false << int(AfterWeekday);
+        QTest::newRow("default scheme after a rejection is exactly red")
+            << false << int(AfterRejection);
+        QTest::newRow("dark scheme at start") << true << int(AtStart);
+        QTest::newRow("dark scheme after a weekday") << true << int(AfterWeekday);
+        QTest::newRow("dark scheme after a rejection") << true << int(AfterRejection);
+    }
+    void infoBoxIsReadableInEveryScheme() {
+        QFETCH(bool, dark);
+        QFETCH(int, state);
+        if (dark) {
+            QApplication::setPalette(DarkPalette());
+            init(); // the window as it opens under the scheme
+        }
+        BringMemoTo(TMemoState(state));
+        const QColor text = form->Memo1->FontColour();
+        const QColor background = form->Memo1->BackgroundColour();
+        QCOMPARE(background, form->palette().color(QPalette::Button));
+        if (dark) {
+            const double contrast = ContrastRatio(text, background);
+            qInfo("contrast %.2f : 1 (%s on %s)", contrast, qPrintable(text.name()),
+                  qPrintable(background.name()));
+            QVERIFY(contrast >= 4.5);
+        } else {
+            const QColor designed[] = {form->palette().color(QPalette::WindowText), QColor(0, 0, 0),
+                                       QColor(255, 0, 0)};
+            QCOMPARE(text, designed[state]);
+        }
+    }
+
+    void infoBoxFollowsASchemeChangeAndKeepsItsText() {
+        BringMemoTo(AfterRejection);
+        QApplication::setPalette(DarkPalette());
+        QTRY_COMPARE(form->Memo1->BackgroundColour(), DarkPalette().color(QPalette::Button));
+        QCOMPARE(form->Memo1->toPlainText(), QString::fromUtf8(CommonFebruaryMessage.data()));
+        QVERIFY(ContrastRatio(form->Memo1->FontColour(), form->Memo1->BackgroundColour()) >= 4.5);
+        QApplication::setPalette(schemeAtStart);
+        QTRY_COMPARE(form->Memo1->FontColour(), QColor(255, 0, 0));
+        QCOMPARE(form->Memo1->BackgroundColour(), schemeAtStart.color(QPalette::Button));
+    }
+
+    void captionAndStartTextHaveTheWindowTextColour() {
+        QApplication::setPalette(DarkPalette());
+        init();
+        const QColor windowText = DarkPalette().color(QPalette::WindowText);
+        QCOMPARE(form->Label1->palette().color(form->Label1->foregroundRole()), windowText);
+        QCOMPARE(form->Memo1->FontColour(), windowText);
+    }
+
+    void windowIconOffersASmallAndALargePicture() {
+        const QList<QSize> sizes = form->windowIcon().availableSizes();
+        QVERIFY2(sizes.contains(QSize(16, 16)), "the 16 x 16 picture");
+        QVERIFY2(std::any_of(sizes.begin(), sizes.end(), [](QSize s) { return s.width() >= 48; }),
+                 "a picture of 48 pixels or more");
+    }
+
+    void toolkitTextsAreSlovak() {
+        std::unique_ptr<QMenu> menu(form->Edit1->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << action->text().section(u'\t', 0, 0);
+        QVERIFY2(texts.contains(QString::fromUtf8("&Kopírovať")), qPrintable(texts.join(", ")));
+        QVERIFY2(texts.contains(QString::fromUtf8("Vybrať všetko")), qPrintable(texts.join(", ")));
+    }
+
+    void resultFieldTakesAPasteOfAnyLength() {
+        const QString longText(100'000, QChar(u'x'));
+        QApplication::clipboard()->setText(longText);
+        form->Edit1->setFocus(Qt::TabFocusReason);
+        form->Edit1->paste();
+        QCOMPARE(form->Edit1->text().size(), longText.size());
+    }
+
+    void infoBoxWrapsLongLinesAndWordsWithinItsWidth_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the 30-day message wraps at its blanks")
+            << QString::fromUtf8(ThirtyDayMonthMessage.data());
+        QTest::newRow("a word wider than the box is broken at its edge") << QString(60, u'W');
+    }
+    void infoBoxWrapsLongLinesAndWordsWithinItsWidth() {
+        QFETCH(QString, line);
+        form->Memo1->setPlainText(line);
+        const QTextLayout* layout = form->Memo1->document()->firstBlock().layout();
+        QVERIFY(layout->lineCount() > 1);
+        for (int i = 0; i < layout->lineCount(); ++i)
+            QVERIFY(layout->lineAt(i).naturalTextWidth() <= form->Memo1->viewport()->width());
+        QVERIFY(!form->Memo1->horizontalScrollBar()->isVisible());
+        QVERIFY(!form->Memo1->verticalScrollBar()->isVisible());
     }
 
     void megabytePasteNeitherCrashesNorHangs() {

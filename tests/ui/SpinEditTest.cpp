@@ -11,6 +11,25 @@
 #include <QSignalSpy>
 #include <QTest>
 
+// One key as the platform delivers it: X11 gives Delete the text U+007F and
+// Ctrl+letter its control code.
+struct TKeyStroke {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+};
+using TKeyStrokes = QList<TKeyStroke>;
+Q_DECLARE_METATYPE(TKeyStrokes)
+
+void Send(QWidget* target, const TKeyStrokes& keys) {
+    for (const TKeyStroke& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.Key, k.Modifiers, k.Text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k.Key, k.Modifiers, k.Text);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
 class SpinEditTest : public QObject {
     Q_OBJECT
 
@@ -102,6 +121,81 @@ private slots:
         }
         QCOMPARE(f.field->Text(), text);
         QCOMPARE(refusals.count(), refused);
+    }
+
+    void editingKeysWorkAsInAPlainTextField_data() {
+        QTest::addColumn<TKeyStrokes>("keys");
+        const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                                    ctrl = Qt::ControlModifier;
+        const TKeyStroke home{Qt::Key_Home, none, {}};
+        const TKeyStroke del{Qt::Key_Delete, none, QString(QChar(0x7f))};
+        QTest::newRow("Delete with X11's text U+007F") << TKeyStrokes{home, del};
+        QTest::newRow("Shift+Delete cuts")
+            << TKeyStrokes{{Qt::Key_End, shift, {}}, {Qt::Key_Delete, shift, QString(QChar(0x7f))}};
+        QTest::newRow("Backspace") << TKeyStrokes{{Qt::Key_Backspace, none, "\b"}};
+        QTest::newRow("Shift+Left selects, Delete removes")
+            << TKeyStrokes{{Qt::Key_Left, shift, {}}, {Qt::Key_Left, shift, {}}, del};
+        QTest::newRow("Ctrl+A then Delete")
+            << TKeyStrokes{{Qt::Key_A, ctrl, QString(QChar(0x01))}, del};
+        QTest::newRow("Ctrl+X then Ctrl+V") << TKeyStrokes{{Qt::Key_A, ctrl, QString(QChar(0x01))},
+                                                           {Qt::Key_X, ctrl, QString(QChar(0x18))},
+                                                           {Qt::Key_V, ctrl, QString(QChar(0x16))},
+                                                           {Qt::Key_V, ctrl, QString(QChar(0x16))}};
+        QTest::newRow("Delete then Ctrl+Z, Ctrl+Y")
+            << TKeyStrokes{home,
+                           del,
+                           del,
+                           {Qt::Key_Z, ctrl, QString(QChar(0x1a))},
+                           {Qt::Key_Y, ctrl, QString(QChar(0x19))}};
+        QTest::newRow("Ctrl+C then Shift+Insert")
+            << TKeyStrokes{{Qt::Key_A, ctrl, QString(QChar(0x01))},
+                           {Qt::Key_C, ctrl, QString(QChar(0x03))},
+                           {Qt::Key_End, none, {}},
+                           {Qt::Key_Insert, shift, {}}};
+    }
+    void editingKeysWorkAsInAPlainTextField() {
+        QFETCH(TKeyStrokes, keys);
+        TFixture f;
+        f.field->SetRange(0, 99999999); // no clamping between the two runs
+        f.other->setText("1234");
+        f.other->setFocus(Qt::OtherFocusReason);
+        Send(f.other, keys);
+        const QString plainField = f.other->text();
+        const int plainCursor = f.other->cursorPosition();
+        f.field->Editor()->setFocus(Qt::OtherFocusReason);
+        f.SetText("1234");
+        QSignalSpy refusals(f.field, &TSpinEdit::TypingRefused);
+        Send(f.field->Editor(), keys);
+        QCOMPARE(f.field->Text(), plainField);
+        QCOMPARE(f.field->Editor()->cursorPosition(), plainCursor);
+        QCOMPARE(refusals.count(), 0);
+    }
+
+    void refusedCharactersStayOutWhateverModifiersAreHeld_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        const int keypadCtrl = Qt::KeypadModifier | Qt::ControlModifier;
+        QTest::newRow("Ctrl+keypad *") << int(Qt::Key_Asterisk) << keypadCtrl << "*";
+        QTest::newRow("Ctrl+keypad /") << int(Qt::Key_Slash) << keypadCtrl << "/";
+        QTest::newRow("Ctrl+Shift+letter with its letter")
+            << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::ShiftModifier) << "Q";
+        QTest::newRow("keypad * alone") << int(Qt::Key_Asterisk) << int(Qt::KeypadModifier) << "*";
+    }
+    void refusedCharactersStayOutWhateverModifiersAreHeld() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        TFixture f;
+        f.SetText("1");
+        f.field->Editor()->end(false);
+        Send(f.field->Editor(), {{Qt::Key(key), Qt::KeyboardModifiers(modifiers), text}});
+        QCOMPARE(f.field->Text(), QString("1"));
+    }
+
+    void asksVirtualKeyboardsForNumbers() {
+        TSpinEdit field;
+        QVERIFY(field.Editor()->inputMethodHints() & Qt::ImhPreferNumbers);
     }
 
     void decimalSeparatorOfTheLocaleIsAccepted() {

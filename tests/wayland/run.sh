@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Smoke test under a real Wayland compositor: weston with its headless
+# backend. The program maps its window with the app_id of its menu entry
+# (org.example.Vikorel, so that the compositor gives it the launcher's icon),
+# and ends on SIGTERM without a protocol error or a crash.
+#   tests/wayland/run.sh build/vikorel
+# Exits 77 (skipped) only when the compositor cannot start at all.
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+chmod 700 "$work"
+trap 'kill $client $weston 2>/dev/null || true; rm -rf "$work"' EXIT
+client=
+export XDG_RUNTIME_DIR=$work
+unset DISPLAY
+
+# Waits up to ten seconds for the command to succeed.
+wait_for() {
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+weston --backend=headless-backend.so --no-config --idle-time=0 --socket=vikorel-test \
+    >"$work/weston.log" 2>&1 &
+weston=$!
+if ! wait_for test -S "$work/vikorel-test"; then
+    echo "SKIP: weston could not start a headless compositor here:"
+    tail -5 "$work/weston.log"
+    exit 77
+fi
+
+WAYLAND_DISPLAY=vikorel-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" \
+    >"$work/client.log" 2>&1 &
+client=$!
+
+# Mapped: a buffer attached to the surface after the compositor's first configure was acknowledged.
+mapped() {
+    awk '/xdg_surface@[0-9]+\.ack_configure/ { acked = 1 }
+         acked && /wl_surface@[0-9]+\.attach\(wl_buffer@/ { found = 1 }
+         END { exit !found }' "$work/client.log"
+}
+failures=0
+report() {
+    if [ "$1" = pass ]; then echo "PASS: $2"; else echo "FAIL: $2" && failures=$((failures + 1)); fi
+}
+if wait_for mapped; then report pass "the window is mapped"; else report fail "the window is mapped"; fi
+if grep -q 'set_app_id("org.example.Vikorel")' "$work/client.log"; then
+    report pass "its app_id is org.example.Vikorel"
+else
+    report fail "its app_id is org.example.Vikorel: $(grep -o 'set_app_id([^)]*)' "$work/client.log")"
+fi
+if grep -q 'xdg_toplevel@[0-9]*\.set_title("Vikorel")' "$work/client.log"; then
+    report pass "its title is Vikorel"
+else
+    report fail "its title is Vikorel"
+fi
+
+kill -TERM "$client"
+status=0
+wait "$client" || status=$?
+client=
+if [ "$status" -eq 143 ]; then
+    report pass "it ends on SIGTERM"
+else
+    report fail "it ends on SIGTERM (exit status $status)"
+fi
+if grep -qE 'wl_display@1\.error|protocol error|QFATAL|Segmentation' "$work/client.log"; then
+    report fail "no protocol error: $(grep -m1 -E 'error|QFATAL|Segmentation' "$work/client.log")"
+else
+    report pass "no protocol error"
+fi
+kill -0 "$weston" 2>/dev/null && report pass "the compositor still runs" ||
+    report fail "the compositor still runs"
+
+echo "$((6 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
