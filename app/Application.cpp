@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include "ui/ErrorBox.h"
-#include "ui/Unit1.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -44,14 +43,8 @@ void TApplication::SetTitle(const QString& title) {
     setApplicationName(title);
 }
 
-void TApplication::CreateForm(TForm1*& form) {
-    try {
-        mainForm = std::make_unique<TForm1>();
-        form = mainForm.get();
-    } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
-                              ErrorBoxText(QString::fromUtf8(error.what())));
-    }
+void TApplication::ShowStartUpFailure(const QString& message) {
+    QMessageBox::critical(nullptr, QStringLiteral("Application Error"), ErrorBoxText(message));
 }
 
 int TApplication::Run() {
@@ -65,7 +58,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ShowCurrentException();
+        ReportCurrentException(); // the last net: it has unwound through Qt
         return true;
     }
 }

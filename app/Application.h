@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QTranslator>
+#include <QWidget>
+#include <exception>
 #include <memory>
-
-class TForm1;
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -18,9 +18,19 @@ public:
     void Initialize() {}
     // The caption of the error box and the name the desktop shows.
     void SetTitle(const QString& title);
-    // Builds the main window. When it cannot be built, the error is shown in a
-    // box captioned "Application Error" and form stays null.
-    void CreateForm(TForm1*& form);
+    // Builds the main window, of the given type. When it cannot be built, the
+    // error is shown in a box captioned "Application Error" and form stays null.
+    template <typename TWindow> void CreateForm(TWindow*& form) {
+        try {
+            auto window = std::make_unique<TWindow>();
+            form = window.get();
+            mainForm = std::move(window);
+        } catch (const std::exception& error) {
+            ShowStartUpFailure(QString::fromUtf8(error.what()));
+        } catch (...) {
+            ShowStartUpFailure(QString());
+        }
+    }
     // Shows the main window and processes events until it is closed. Returns
     // the exit code: 0, or 1 when there is no main window.
     int Run();
@@ -30,6 +40,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    static void ShowStartUpFailure(const QString& message);
+
     QTranslator qtTranslator;
-    std::unique_ptr<TForm1> mainForm;
+    std::unique_ptr<QWidget> mainForm;
 };

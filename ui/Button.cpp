@@ -1,5 +1,7 @@
 #include "ui/Button.h"
 
+#include "ui/ErrorBox.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcutEvent>
@@ -14,7 +16,7 @@ bool TButton::event(QEvent* event) {
     if (event->type() == QEvent::Shortcut && isEnabled()) {
         const auto* shortcut = static_cast<QShortcutEvent*>(event);
         if (!shortcut->isAmbiguous()) {
-            click();
+            RunHandler([this] { click(); });
             return true;
         }
     }
@@ -22,6 +24,10 @@ bool TButton::event(QEvent* event) {
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
+    RunHandler([&] { HandleKeyPress(event); });
+}
+
+void TButton::HandleKeyPress(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

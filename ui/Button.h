@@ -15,4 +15,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void HandleKeyPress(QKeyEvent* event);
 };

@@ -2,6 +2,23 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <exception>
+
+namespace {
+
+// A box is open or waiting to open.
+bool boxPending = false;
+
+void ShowErrorBox(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(message),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setAccessibleName(QApplication::applicationName());
+    box.setAccessibleDescription(box.text());
+    box.exec();
+}
+
+} // namespace
 
 QString ErrorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() > QChar(u'.'))
@@ -9,30 +26,32 @@ QString ErrorBoxText(const QString& message) {
     return message;
 }
 
-void ShowErrorBox(const QString& message) {
-    static bool showing = false;
-    if (showing)
+void QueueErrorBox(const QString& message) noexcept {
+    if (boxPending || QCoreApplication::instance() == nullptr)
         return;
-    showing = true;
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(message),
-                    QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setAccessibleName(QApplication::applicationName());
-    box.setAccessibleDescription(box.text());
     try {
-        box.exec();
+        boxPending = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [message] {
+                RunHandler([&message] { ShowErrorBox(message); });
+                boxPending = false;
+            },
+            Qt::QueuedConnection);
     } catch (...) {
-        // An error while the box itself runs is not reported again.
+        boxPending = false; // nothing is left to report it with
     }
-    showing = false;
 }
 
-void ShowCurrentException() {
+void ReportCurrentException() noexcept {
     try {
         throw;
     } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
+        try {
+            QueueErrorBox(QString::fromUtf8(error.what()));
+        } catch (...) {
+        }
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Neznáma chyba"));
+        QueueErrorBox(QStringLiteral("Neznáma chyba"));
     }
 }

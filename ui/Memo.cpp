@@ -1,5 +1,7 @@
 #include "ui/Memo.h"
 
+#include "ui/ErrorBox.h"
+
 #include <QEvent>
 #include <cmath>
 
@@ -53,7 +55,7 @@ QColor TMemo::BackgroundColour() const {
 void TMemo::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !applying)
-        ApplyColours();
+        RunHandler([this] { ApplyColours(); });
 }
 
 void TMemo::ApplyColours() {

@@ -1,5 +1,6 @@
 #include "ui/SpinEdit.h"
 
+#include "ui/ErrorBox.h"
 #include "ui/SpinButton.h"
 
 #include <QApplication>
@@ -18,12 +19,21 @@ public:
     explicit TSpinLineEdit(TSpinEdit* field) : QLineEdit(field), field(field) {}
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override {
+        RunHandler([&] { HandleKeyPress(event); });
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        RunHandler([&] { HandleInputMethod(event); });
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        RunHandler([&] { HandleFocusOut(event); });
+    }
     void wheelEvent(QWheelEvent* event) override { event->accept(); } // no wheel, no scrolling
 
 private:
+    void HandleKeyPress(QKeyEvent* event);
+    void HandleInputMethod(QInputMethodEvent* event);
+    void HandleFocusOut(QFocusEvent* event);
     bool HandleNavigationKey(QKeyEvent* event);
     TSpinEdit* field;
 };
@@ -54,7 +64,7 @@ bool IsPrintable(const QString& text) {
 
 } // namespace
 
-void TSpinLineEdit::keyPressEvent(QKeyEvent* event) {
+void TSpinLineEdit::HandleKeyPress(QKeyEvent* event) {
     event->accept();
     if (HandleNavigationKey(event))
         return;
@@ -100,7 +110,7 @@ void TSpinLineEdit::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void TSpinLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+void TSpinLineEdit::HandleInputMethod(QInputMethodEvent* event) {
     const QString commit = event->commitString();
     const bool acceptable = std::all_of(commit.begin(), commit.end(),
                                         [this](QChar c) { return field->AcceptsTyped(c); });
@@ -113,7 +123,7 @@ void TSpinLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
 }
 
-void TSpinLineEdit::focusOutEvent(QFocusEvent* event) {
+void TSpinLineEdit::HandleFocusOut(QFocusEvent* event) {
     // Another window, a modal box or a context menu takes the focus only for
     // a while: the field keeps what the user typed.
     const Qt::FocusReason reason = event->reason();
@@ -133,11 +143,11 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     editor->setInputMethodHints(Qt::ImhPreferNumbers); // virtual keyboards offer digits
     for (TSpinButton* button : {upButton, downButton}) {
         connect(button, &QAbstractButton::pressed, this,
-                [this] { editor->setFocus(Qt::MouseFocusReason); });
+                [this] { RunHandler([this] { editor->setFocus(Qt::MouseFocusReason); }); });
         button->raise();
     }
-    connect(upButton, &TSpinButton::Step, this, [this] { Step(+1); });
-    connect(downButton, &TSpinButton::Step, this, [this] { Step(-1); });
+    connect(upButton, &TSpinButton::Step, this, [this] { RunHandler([this] { Step(+1); }); });
+    connect(downButton, &TSpinButton::Step, this, [this] { RunHandler([this] { Step(-1); }); });
     SetValue(0);
 }
 

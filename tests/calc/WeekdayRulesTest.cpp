@@ -100,6 +100,7 @@ TEST(ComputeWeekday, MessagesAreTheProgramsOwnTexts) {
               "Nie je to priestupn\u00fd rok, febru\u00e1r m\u00e1 28 dn\u00ed.");
     EXPECT_EQ(ThirtyDayMonthMessage,
               "Apr\u00edl, j\u00fan, september a november maj\u00fa iba 30 dn\u00ed .");
+    EXPECT_EQ(MonthOutOfRangeMessage, "Mesiac mus\u00ed by\u0165 od 1 do 12.");
     EXPECT_EQ(WeekdayNames[2], "\u0161tvrtok");
     EXPECT_EQ(WeekdayNames[5], "nede\u013ea");
 }

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "calc/Weekday.h"
 #include "ui/Button.h"
+#include "ui/ErrorBox.h"
 #include "ui/Memo.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
@@ -34,22 +35,61 @@ QColor MemoColour(const TForm1& form) {
     return form.Memo1->FontColour();
 }
 
-// Closes the next modal box and tells its caption and text.
-struct TBoxWatcher {
+// Closes every modal message box that opens while it lives, for at most ten
+// seconds, and tells how many there were and what the last one said. Its poll
+// ends with it.
+class TBoxWatcher : public QObject {
+public:
+    int Count = 0;
     QString Caption, Text;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    void CloseNextBox() {
-        QTimer::singleShot(50, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return CloseNextBox();
-            Caption = box->windowTitle();
-            Text = box->text();
-            Icon = box->icon();
-            box->accept();
+
+    TBoxWatcher() {
+        deadline.start();
+        connect(&poll, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++Count;
+                Caption = box->windowTitle();
+                Text = box->text();
+                Icon = box->icon();
+                box->accept();
+            }
+            if (deadline.hasExpired(10'000))
+                poll.stop();
         });
+        poll.start(20);
     }
+
+private:
+    QTimer poll{this};
+    QElapsedTimer deadline;
 };
+
+// Runs queued after everything queued before it, such as a second error box:
+// tells whether a modal box was open then.
+bool ModalBoxOpenAfterQueuedWork() {
+    bool ran = false, modalOpen = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            ran = true;
+            modalOpen = QApplication::activeModalWidget() != nullptr;
+        },
+        Qt::QueuedConnection);
+    if (!QTest::qWaitFor([&] { return ran; }, 10'000))
+        return true;
+    return modalOpen;
+}
+
+// A window that cannot be built.
+struct TUnbuildableForm : QWidget {
+    TUnbuildableForm() { throw std::runtime_error("Okno sa nedá vytvoriť"); }
+};
+
+QTimer* RepeatTimerOf(QWidget* arrow) {
+    return arrow->findChild<QTimer*>(QStringLiteral("repeatTimer"));
+}
 
 // A dark scheme in the manner of KDE's Breeze Dark, with the window text, the
 // text and the button text apart so that a wrong colour role shows.
@@ -336,33 +376,107 @@ private slots:
 
     void escapedExceptionIsShownAndTheProgramGoesOn() {
         TBoxWatcher watcher;
-        watcher.CloseNextBox();
         TThrowingObject thrower;
         QEvent event(QEvent::User);
-        QApplication::sendEvent(&thrower, &event); // through TApplication::notify
+        QApplication::sendEvent(&thrower, &event); // only TApplication::notify catches it
+        QTRY_COMPARE(watcher.Count, 1);
         QCOMPARE(watcher.Caption, QString("Vikorel"));
         QCOMPARE(watcher.Text, QString::fromUtf8("Niečo sa pokazilo."));
         QCOMPARE(watcher.Icon, QMessageBox::Critical);
+        QVERIFY(!ModalBoxOpenAfterQueuedWork());
+        QCOMPARE(watcher.Count, 1);
         form->Button1Click(); // and the window still works
         QCOMPARE(form->Edit1->text(), QString("pondelok"));
     }
 
     void heldArrowStopsWhenAnErrorBoxOpens() {
-        form->SpinEdit3->Editor()->setText("1900");
-        QTest::mousePress(form->SpinEdit3->UpButton(), Qt::LeftButton);
+        TSpinButton* arrow = form->SpinEdit3->UpButton();
+        QTest::mousePress(arrow, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(form->SpinEdit3->Value() > 1900, 5000);
         TBoxWatcher watcher;
-        QTimer::singleShot(0, [] {
-            TThrowingObject thrower;
-            QEvent event(QEvent::User);
-            QApplication::sendEvent(&thrower, &event);
-        });
-        QTimer::singleShot(600, [&watcher] { watcher.CloseNextBox(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!watcher.Caption.isEmpty(), 5000);
-        const int afterBox = form->SpinEdit3->Value();
-        QTest::qWait(400);
-        QCOMPARE(form->SpinEdit3->Value(), afterBox);
-        QVERIFY(!form->SpinEdit3->UpButton()->isDown());
+        TThrowingObject thrower;
+        QEvent event(QEvent::User);
+        QApplication::sendEvent(&thrower, &event);
+        QTRY_COMPARE(watcher.Count, 1);
+        // The release went to the box: the arrow lets go and no repeat is left to come.
+        QTRY_VERIFY(!arrow->isDown());
+        QVERIFY(!RepeatTimerOf(arrow)->isActive());
+    }
+
+    void errorInAHandlerShowsOneBoxAndTheWindowGoesOn_data() {
+        QTest::addColumn<bool>("fromTheArrow");
+        QTest::addColumn<QString>("yearAfter"); // as the failing handler left it
+        QTest::addColumn<QString>("weekday");   // 1 January of that year
+        QTest::newRow("from a held spin arrow's steps") << true << "1901"
+                                                        << "utorok";
+        QTest::newRow("from a date field's key handler") << false << "1900"
+                                                         << "pondelok";
+    }
+    void errorInAHandlerShowsOneBoxAndTheWindowGoesOn() {
+        QFETCH(bool, fromTheArrow);
+        QFETCH(QString, yearAfter);
+        QFETCH(QString, weekday);
+        TSpinEdit* field = form->SpinEdit3;
+        const auto fail = [] { throw std::runtime_error("Krok zlyhal"); };
+        TBoxWatcher watcher;
+        if (fromTheArrow) {
+            const QMetaObject::Connection thrower =
+                connect(field->UpButton(), &TSpinButton::Step, this, fail);
+            QTest::mousePress(field->UpButton(), Qt::LeftButton); // held: repeats, each failing
+            QTRY_COMPARE_WITH_TIMEOUT(watcher.Count, 1, 5000);
+            QVERIFY2(!RepeatTimerOf(field->UpButton())->isActive(), "the held arrow stopped");
+            disconnect(thrower);
+            QTest::mouseRelease(field->UpButton(), Qt::LeftButton);
+        } else {
+            const QMetaObject::Connection thrower =
+                connect(field, &TSpinEdit::KeyPress, this, [fail](char16_t&) { fail(); });
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(field->Editor(), "55"); // two errors, one box
+            QTRY_COMPARE(watcher.Count, 1);
+            disconnect(thrower);
+        }
+        QCOMPARE(watcher.Text, QString::fromUtf8("Krok zlyhal."));
+        QVERIFY(!ModalBoxOpenAfterQueuedWork());
+        QCOMPARE(watcher.Count, 1);
+        QCOMPARE(field->Text(), yearAfter);
+        QTest::keyClick(field->Editor(), Qt::Key_Return);
+        QCOMPARE(form->Edit1->text(), weekday);
+    }
+
+    void errorBoxTextEndsWithAFullStopOnlyAfterHigherCodes_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a letter gets a full stop") << "Chyba"
+                                                   << "Chyba.";
+        QTest::newRow("a full stop stays single") << "Chyba."
+                                                  << "Chyba.";
+        QTest::newRow("a comma, below the full stop, stays") << "Chyba,"
+                                                             << "Chyba,";
+        QTest::newRow("an exclamation mark stays") << "Chyba!"
+                                                   << "Chyba!";
+        QTest::newRow("a slash, just above, gets one") << "Chyba/"
+                                                       << "Chyba/.";
+        QTest::newRow("an accented letter gets one")
+            << QString::fromUtf8("Chyba č") << QString::fromUtf8("Chyba č.");
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+    }
+    void errorBoxTextEndsWithAFullStopOnlyAfterHigherCodes() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message), shown);
+    }
+
+    void windowThatCannotBeBuiltEndsTheProgramWithOne() {
+        TBoxWatcher watcher;
+        auto* application = static_cast<TApplication*>(QApplication::instance());
+        TUnbuildableForm* unbuilt = nullptr;
+        application->CreateForm(unbuilt); // the box is modal: returns once it is closed
+        QCOMPARE(watcher.Count, 1);
+        QCOMPARE(watcher.Caption, QString("Application Error"));
+        QCOMPARE(watcher.Text, QString::fromUtf8("Okno sa nedá vytvoriť."));
+        QVERIFY(unbuilt == nullptr);
+        QCOMPARE(application->Run(), 1);
     }
 
     void infoBoxIsReadableInEveryScheme_data() {

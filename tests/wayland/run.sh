@@ -36,10 +36,10 @@ WAYLAND_DISPLAY=vikorel-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" 
     >"$work/client.log" 2>&1 &
 client=$!
 
-# Mapped: a buffer attached to the surface after the compositor's first configure was acknowledged.
+# Mapped: a buffer attached (libwayland 1.23 writes interface#id, earlier ones interface@id) to the surface after the compositor's first configure was acknowledged.
 mapped() {
-    awk '/xdg_surface@[0-9]+\.ack_configure/ { acked = 1 }
-         acked && /wl_surface@[0-9]+\.attach\(wl_buffer@/ { found = 1 }
+    awk '/xdg_surface[@#][0-9]+\.ack_configure/ { acked = 1 }
+         acked && /wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ { found = 1 }
          END { exit !found }' "$work/client.log"
 }
 failures=0
@@ -52,7 +52,7 @@ if grep -q 'set_app_id("org.example.Vikorel")' "$work/client.log"; then
 else
     report fail "its app_id is org.example.Vikorel: $(grep -o 'set_app_id([^)]*)' "$work/client.log")"
 fi
-if grep -q 'xdg_toplevel@[0-9]*\.set_title("Vikorel")' "$work/client.log"; then
+if grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Vikorel")' "$work/client.log"; then
     report pass "its title is Vikorel"
 else
     report fail "its title is Vikorel"
@@ -67,7 +67,7 @@ if [ "$status" -eq 143 ]; then
 else
     report fail "it ends on SIGTERM (exit status $status)"
 fi
-if grep -qE 'wl_display@1\.error|protocol error|QFATAL|Segmentation' "$work/client.log"; then
+if grep -qE 'wl_display[@#]1\.error|protocol error|QFATAL|Segmentation' "$work/client.log"; then
     report fail "no protocol error: $(grep -m1 -E 'error|QFATAL|Segmentation' "$work/client.log")"
 else
     report pass "no protocol error"
