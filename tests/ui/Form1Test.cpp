@@ -16,11 +16,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolTip>
 #include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -316,17 +319,23 @@ private slots:
         QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
         QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
         QTest::newRow("another letter") << int(Qt::Key_Q) << 0 << false;
+        QTest::newRow("Shift+P") << int(Qt::Key_P) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << int(Qt::ControlModifier) << false;
     }
     void keysOnTheButton() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, computes);
         form->Button1->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicks(form->Button1, &QPushButton::clicked);
         QTest::keyClick(form->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        if (computes)
-            QTRY_COMPARE(form->Edit1->text(), QString("pondelok"));
-        else {
-            QTest::qWait(200); // longer than an animated click
+        if (computes) {
+            QCOMPARE(clicks.count(), 1);
+            QCOMPARE(form->Edit1->text(), QString("pondelok"));
+        } else {
+            // A click still to come would be an animated one, which shows the button down.
+            QVERIFY(!form->Button1->isDown());
+            QCOMPARE(clicks.count(), 0);
             QCOMPARE(form->Edit1->text(), QString());
         }
     }
@@ -477,6 +486,64 @@ private slots:
         QCOMPARE(watcher.Text, QString::fromUtf8("Okno sa nedá vytvoriť."));
         QVERIFY(unbuilt == nullptr);
         QCOMPARE(application->Run(), 1);
+    }
+
+    void fieldsKeepTheirRanges_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::newRow("day 1 to 31, from 1") << 0 << "1" << 1 << 31;
+        QTest::newRow("month 1 to 12, from 1") << 1 << "1" << 1 << 12;
+        QTest::newRow("year 1900 to 2050, from 1900") << 2 << "1900" << 1900 << 2050;
+    }
+    void fieldsKeepTheirRanges() {
+        QFETCH(int, field);
+        QFETCH(QString, initial);
+        QFETCH(int, min);
+        QFETCH(int, max);
+        TSpinEdit* spin = std::array{form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}[field];
+        QCOMPARE(spin->Text(), initial);
+        const auto leaveWith = [&](int value) {
+            spin->setFocus(Qt::TabFocusReason);
+            spin->Editor()->setText(QString::number(value));
+            form->Edit1->setFocus(Qt::TabFocusReason);
+            return spin->Text();
+        };
+        QCOMPARE(leaveWith(min - 1), QString::number(min));
+        QCOMPARE(leaveWith(max + 1), QString::number(max));
+        QCOMPARE(leaveWith(min), QString::number(min));
+        QCOMPARE(leaveWith(max), QString::number(max));
+        spin->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(spin->Editor(), Qt::Key_Up);
+        QCOMPARE(spin->Text(), QString::number(max));
+        spin->Editor()->setText(QString::number(min));
+        QTest::keyClick(spin->Editor(), Qt::Key_Down);
+        QCOMPARE(spin->Text(), QString::number(min));
+    }
+
+    void buttonTooltipShowsAfterARestAndAtOnceFromAField() {
+        const QString buttonHint =
+            QString::fromUtf8("Vypočítam, na ktorý deň pripadol zadaný dátum.");
+        QTest::mouseMove(form->Label1); // away from every control with a hint
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseMove(form->Button1);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        const qint64 shownAfter = clock.restart();
+        QCOMPARE(QToolTip::text(), buttonHint);
+        QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10'000);
+        QVERIFY2(clock.elapsed() >= 2400, qPrintable(QString::number(clock.elapsed())));
+
+        QTest::mouseMove(form->SpinEdit1->Editor()); // a field's tooltip is showing...
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+        QCOMPARE(QToolTip::text(), QString::fromUtf8("Zadaj deň."));
+        clock.restart();
+        QTest::mouseMove(form->Button1); // ...so the button's comes at once
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), buttonHint, 5000);
+        QVERIFY2(clock.elapsed() < 450, qPrintable(QString::number(clock.elapsed())));
     }
 
     void infoBoxIsReadableInEveryScheme_data() {

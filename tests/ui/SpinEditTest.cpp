@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -67,6 +68,7 @@ private slots:
         QTest::newRow("dollar hex") << "$1F" << 31;
         QTest::newRow("0x hex") << "0x10" << 16;
         QTest::newRow("X hex") << "X1a" << 26;
+        QTest::newRow("x hex") << "x1F" << 31;
         QTest::newRow("hex is two's complement") << "$FFFFFFFF" << -1;
         QTest::newRow("hex with leading zeros beyond eight digits") << "0x000000001" << 1;
         QTest::newRow("nine significant hex digits") << "$100000000" << 1;
@@ -309,23 +311,86 @@ private slots:
         QCOMPARE(f.field->Text(), QString("4"));
     }
 
+    void inputMethodTextIsFilteredLikeTyping_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a dead key's accented letter is refused") << QString::fromUtf8("á") << "1";
+        QTest::newRow("composed digits are typed") << "23"
+                                                   << "123";
+        QTest::newRow("one refused character refuses the commit") << "2a"
+                                                                  << "1";
+    }
+    void inputMethodTextIsFilteredLikeTyping() {
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        TFixture f;
+        f.SetText("1");
+        f.field->Editor()->end(false);
+        QInputMethodEvent preedit(QString::fromUtf8("´"), {}); // the dead key, pending
+        QApplication::sendEvent(f.field->Editor(), &preedit);
+        QInputMethodEvent committed;
+        committed.setCommitString(commit);
+        QApplication::sendEvent(f.field->Editor(), &committed);
+        QCOMPARE(f.field->Text(), text);
+    }
+
+    void arrowsStepByWhereTheyAreClicked_data() {
+        QTest::addColumn<double>("height"); // of the click, from the field's top
+        QTest::addColumn<QString>("after");
+        QTest::newRow("upper half of the right edge steps up") << 0.25 << "6";
+        QTest::newRow("lower half of the right edge steps down") << 0.75 << "4";
+    }
+    void arrowsStepByWhereTheyAreClicked() {
+        QFETCH(double, height);
+        QFETCH(QString, after);
+        TFixture f;
+        f.SetText("5");
+        const QPoint onField(f.field->width() - 5, static_cast<int>(f.field->height() * height));
+        QWidget* hit = f.field->childAt(onField); // what a pointer there presses
+        QVERIFY(hit != nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f.field, onField));
+        QCOMPARE(f.field->Text(), after);
+    }
+
     void heldArrowRepeatsAfter400ThenEvery100Ms() {
         TFixture f;
         f.field->SetRange(0, 1000);
         f.SetText("0");
+        QList<qint64> stepTimes;
         QElapsedTimer clock;
+        connect(f.field->Editor(), &QLineEdit::textChanged, f.field,
+                [&] { stepTimes << clock.elapsed(); });
         clock.start();
         QTest::mousePress(f.field->UpButton(), Qt::LeftButton);
-        QTest::qWait(250);
-        QCOMPARE(f.field->Text(), QString("0")); // nothing before the first delay
-        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 1, 5000);
-        QVERIFY(clock.elapsed() >= TSpinButton::FirstRepeatMs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.field->Value() >= 4, 5000);
-        QVERIFY(clock.elapsed() >= TSpinButton::FirstRepeatMs + 3 * TSpinButton::RepeatMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 6, 5000);
         QTest::mouseRelease(f.field->UpButton(), Qt::LeftButton);
-        const int released = f.field->Value();
-        QTest::qWait(300);
-        QCOMPARE(f.field->Value(), released); // stops with the release
+        QVERIFY2(stepTimes.first() >= TSpinButton::FirstRepeatMs, "nothing before the first delay");
+        // Five further steps, each aimed at its own time from the press: 500 ms
+        // apart at the design's rhythm (1000 at 200 ms). Late ticks only shorten it.
+        const qint64 fiveRepeats = stepTimes.at(5) - stepTimes.at(0);
+        QVERIFY2(fiveRepeats >= 5 * TSpinButton::RepeatMs - 20 && fiveRepeats < 750,
+                 qPrintable(QString::number(fiveRepeats)));
+        const QTimer* repeat = f.field->UpButton()->findChild<QTimer*>("repeatTimer");
+        QVERIFY2(!repeat->isActive(), "the release stops the repeat: no step is left to come");
+        QCOMPARE(f.field->Value(), 7); // and, over the arrow, steps once more
+
+    }
+
+    void heldArrowStopsStepsWhileThePointerIsOffIt() {
+        TFixture f;
+        f.field->SetRange(0, 1000);
+        f.SetText("0");
+        TSpinButton* arrow = f.field->UpButton();
+        const QTimer* repeat = arrow->findChild<QTimer*>("repeatTimer");
+        QTest::mousePress(arrow, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 1, 5000);
+        QTest::mouseMove(arrow, QPoint(-30, -30)); // slides off, still held
+        QSignalSpy ticks(repeat, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 5000); // three repeats came...
+        QCOMPARE(f.field->Value(), 1);                      // ...and stepped nothing
+        QTest::mouseMove(arrow);                            // back on it
+        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 2, 5000);
+        QTest::mouseRelease(arrow, Qt::LeftButton);
     }
 
     void wheelChangesNothing() {
