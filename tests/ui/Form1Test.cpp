@@ -17,12 +17,12 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QToolTip>
 #include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -525,6 +525,7 @@ private slots:
     void buttonTooltipShowsAfterARestAndAtOnceFromAField() {
         const QString buttonHint =
             QString::fromUtf8("Vypočítam, na ktorý deň pripadol zadaný dátum.");
+        QToolTip::hideText();
         QTest::mouseMove(form->Label1); // away from every control with a hint
         QTRY_VERIFY(!QToolTip::isVisible());
         QElapsedTimer clock;

@@ -373,7 +373,6 @@ private slots:
         const QTimer* repeat = f.field->UpButton()->findChild<QTimer*>("repeatTimer");
         QVERIFY2(!repeat->isActive(), "the release stops the repeat: no step is left to come");
         QCOMPARE(f.field->Value(), 7); // and, over the arrow, steps once more
-
     }
 
     void heldArrowStopsStepsWhileThePointerIsOffIt() {
