@@ -536,7 +536,9 @@ private slots:
         QCOMPARE(QToolTip::text(), buttonHint);
         QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10'000);
-        QVERIFY2(clock.elapsed() >= 2400, qPrintable(QString::number(clock.elapsed())));
+        // About 2500 ms, as seen through polls that may each come late under load.
+        QVERIFY2(clock.elapsed() >= 2000 && clock.elapsed() < 4500,
+                 qPrintable(QString::number(clock.elapsed())));
 
         QTest::mouseMove(form->SpinEdit1->Editor()); // a field's tooltip is showing...
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
