@@ -42,6 +42,7 @@ cleanup() {
     rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM # so that cleanup runs when stopped, too
 
 tar -C "$root" -xf "$base"
 mount -t proc proc "$root/proc"
