@@ -534,7 +534,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
         const qint64 shownAfter = clock.restart();
         QCOMPARE(QToolTip::text(), buttonHint);
-        QVERIFY2(shownAfter >= 450, qPrintable(QString::number(shownAfter)));
+        // About 500 ms: a late poll under load may add some, never a second wait.
+        QVERIFY2(shownAfter >= 450 && shownAfter < 1200, qPrintable(QString::number(shownAfter)));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10'000);
         // About 2500 ms, as seen through polls that may each come late under load.
         QVERIFY2(clock.elapsed() >= 2000 && clock.elapsed() < 4500,
