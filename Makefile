@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # that Debian 12 and 13 both have (libclang-rt-dev follows the default clang).
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
 	qt6-base-dev qt6-wayland qt6-translations-l10n weston \
-	xvfb xdotool xclip x11-xkb-utils at-spi2-core fonts-dejavu-core time bc \
+	xvfb xdotool xclip libxcb-damage0-dev valgrind x11-xkb-utils at-spi2-core fonts-dejavu-core pkgconf \
 	dpkg-dev file desktop-file-utils appstream binutils
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -58,7 +58,7 @@ bench: build
 	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 bench-startup: build
-	bench/startup.sh $(BUILD)/vikorel $(BUILD)/bench/bare_window 20
+	bench/startup.sh $(BUILD) 30 5
 
 # The real window, rendered offscreen, for the README.
 screenshot: build

@@ -1,0 +1,287 @@
+// Start-up of a program against a yardstick program, side by side in one run
+// on the X display in $DISPLAY (Xvfb, no window manager):
+//   startup_bench RUNS CALLGRIND_RUNS PROGRAM YARDSTICK
+// Each start is timed from the fork to the MapNotify of its window and to the
+// first drawing into it (a DAMAGE event), both seen by this process's own X
+// connection; CPU time and peak memory come from the kernel's accounting of
+// the ended process (wait4). The starts alternate, after one warm-up start
+// each, and each has a time limit. Then each program runs CALLGRIND_RUNS
+// times under valgrind's callgrind and is ended at its first drawing: the
+// instructions it executed until then, a figure that load does not change.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto StartLimit = 20s;           // a start that has not drawn by then has failed
+constexpr auto CallgrindStartLimit = 180s; // callgrind runs the program about 50 times slower
+constexpr auto SettleTime = 300ms;         // after the first drawing, before memory is read
+
+struct TStart {
+    double mappedMs = 0;
+    double drawnMs = 0;
+    double cpuMs = 0;
+    double peakKiB = 0;
+};
+
+struct TFreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T> using TReply = std::unique_ptr<T, TFreeDeleter>;
+
+// Watches the root window of one X connection for a new top-level window's
+// map and first drawing.
+class TDisplayWatcher {
+public:
+    TDisplayWatcher() : connection(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection))
+            throw std::runtime_error("cannot open the X display in $DISPLAY");
+        const xcb_query_extension_reply_t* damage =
+            xcb_get_extension_data(connection, &xcb_damage_id);
+        if (damage == nullptr || !damage->present)
+            throw std::runtime_error("the X server has no DAMAGE extension");
+        damageEventBase = damage->first_event;
+        std::free(xcb_damage_query_version_reply(
+            connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+    }
+    ~TDisplayWatcher() { xcb_disconnect(connection); }
+    TDisplayWatcher(const TDisplayWatcher&) = delete;
+    TDisplayWatcher& operator=(const TDisplayWatcher&) = delete;
+
+    // Waits for a top-level window to be mapped and then drawn into; the
+    // times of both, or nothing when the deadline passed first.
+    std::optional<std::pair<Clock::time_point, Clock::time_point>>
+    WaitForDrawnWindow(Clock::time_point deadline) {
+        std::set<xcb_window_t> created, mapped;
+        std::optional<Clock::time_point> mappedAt;
+        while (true) {
+            TReply<xcb_generic_event_t> event(xcb_poll_for_event(connection));
+            if (!event) {
+                if (!WaitForInput(deadline))
+                    return std::nullopt;
+                continue;
+            }
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                // Watched from its creation, so that no drawing is missed.
+                const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+                xcb_damage_create(connection, xcb_generate_id(connection), create->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                xcb_flush(connection);
+                created.insert(create->window);
+            } else if (type == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
+                if (created.count(map->window) != 0) {
+                    mapped.insert(map->window);
+                    mappedAt = mappedAt.value_or(Clock::now());
+                }
+            } else if (type == damageEventBase + XCB_DAMAGE_NOTIFY) {
+                const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
+                if (mappedAt && mapped.count(damage->drawable) != 0)
+                    return std::make_pair(*mappedAt, Clock::now());
+            }
+        }
+    }
+
+    // Drops the events of an ended start.
+    void Drain() {
+        Sync();
+        while (TReply<xcb_generic_event_t>(xcb_poll_for_event(connection)))
+            ;
+    }
+
+private:
+    bool WaitForInput(Clock::time_point deadline) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= 0ms)
+            return false;
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            throw std::runtime_error("poll on the X connection failed");
+        if (xcb_connection_has_error(connection))
+            throw std::runtime_error("the X connection broke");
+        return true;
+    }
+    void Sync() {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    xcb_connection_t* connection;
+    xcb_window_t root = 0;
+    uint8_t damageEventBase = 0;
+};
+
+pid_t Spawn(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    return child;
+}
+
+rusage Reap(pid_t child) {
+    rusage usage{};
+    int status = 0;
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR)
+        ;
+    return usage;
+}
+
+double Ms(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+std::optional<TStart> TimedStart(TDisplayWatcher& display, const std::string& program) {
+    const Clock::time_point forked = Clock::now();
+    const pid_t child = Spawn({program});
+    const auto times = display.WaitForDrawnWindow(forked + StartLimit);
+    if (times)
+        std::this_thread::sleep_for(SettleTime); // memory of a window in use
+    kill(child, times ? SIGTERM : SIGKILL);
+    const rusage usage = Reap(child);
+    display.Drain();
+    if (!times)
+        return std::nullopt;
+    const double cpuUs = 1e6 * double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return TStart{Ms(times->first - forked), Ms(times->second - forked), cpuUs / 1000,
+                  double(usage.ru_maxrss)};
+}
+
+// Instructions from the start to the first drawing, as callgrind counts them.
+std::optional<double> CountedStart(TDisplayWatcher& display, const std::string& program) {
+    char outFile[] = "/tmp/startup-callgrind-XXXXXX";
+    const int descriptor = mkstemp(outFile);
+    if (descriptor < 0)
+        throw std::runtime_error("mkstemp failed");
+    close(descriptor);
+    const pid_t child = Spawn({"valgrind", "--tool=callgrind", "--quiet",
+                               std::string("--callgrind-out-file=") + outFile, program});
+    const auto times = display.WaitForDrawnWindow(Clock::now() + CallgrindStartLimit);
+    kill(child, times ? SIGTERM : SIGKILL); // callgrind writes its counts on SIGTERM
+    Reap(child);
+    display.Drain();
+    std::optional<double> instructions;
+    std::ifstream counts(outFile);
+    for (std::string line; times && std::getline(counts, line);)
+        if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0)
+            instructions = std::stod(line.substr(line.find(' ') + 1));
+    std::remove(outFile);
+    return instructions;
+}
+
+struct TSpread {
+    double median, min, max;
+};
+
+TSpread Spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+void PrintRow(const char* name, const std::vector<double>& program,
+              const std::vector<double>& yardstick, const char* format) {
+    if (program.empty() || yardstick.empty()) {
+        std::printf("%-28s no successful start\n", name);
+        return;
+    }
+    const TSpread p = Spread(program);
+    const TSpread y = Spread(yardstick);
+    char left[64], right[64];
+    const std::string cell = std::string(format) + " (" + format + ".." + format + ")";
+    std::snprintf(left, sizeof left, cell.c_str(), p.median, p.min, p.max);
+    std::snprintf(right, sizeof right, cell.c_str(), y.median, y.min, y.max);
+    std::printf("%-28s %-30s %-30s %6.3fx\n", name, left, right, p.median / y.median);
+}
+
+template <typename Field>
+std::vector<double> Column(const std::vector<TStart>& starts, Field field) {
+    std::vector<double> values;
+    for (const TStart& start : starts)
+        values.push_back(start.*field);
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) try {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s RUNS CALLGRIND_RUNS PROGRAM YARDSTICK\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const int callgrindRuns = std::atoi(argv[2]);
+    const std::string programs[2] = {argv[3], argv[4]};
+    TDisplayWatcher display;
+
+    std::vector<TStart> starts[2];
+    int failed[2] = {0, 0};
+    for (int run = -1; run < runs; ++run) // run -1 warms up: the session bus, the file cache
+        for (int which : {0, 1}) {
+            const std::optional<TStart> start = TimedStart(display, programs[which]);
+            if (!start)
+                ++failed[which];
+            else if (run >= 0)
+                starts[which].push_back(*start);
+        }
+    std::vector<double> instructions[2];
+    for (int run = 0; run < callgrindRuns; ++run)
+        for (int which : {0, 1})
+            if (const std::optional<double> count = CountedStart(display, programs[which]))
+                instructions[which].push_back(*count / 1e6);
+
+    std::printf("%d starts each, interleaved; median (min..max)\n", runs);
+    std::printf("%-28s %-30s %-30s %7s\n", "", programs[0].c_str(), programs[1].c_str(), "ratio");
+    PrintRow("time to mapped (ms)", Column(starts[0], &TStart::mappedMs),
+             Column(starts[1], &TStart::mappedMs), "%.1f");
+    PrintRow("time to first drawing (ms)", Column(starts[0], &TStart::drawnMs),
+             Column(starts[1], &TStart::drawnMs), "%.1f");
+    PrintRow("CPU time (ms)", Column(starts[0], &TStart::cpuMs), Column(starts[1], &TStart::cpuMs),
+             "%.1f");
+    PrintRow("peak memory (KiB)", Column(starts[0], &TStart::peakKiB),
+             Column(starts[1], &TStart::peakKiB), "%.0f");
+    std::printf("%d callgrind starts each\n", callgrindRuns);
+    PrintRow("instructions to drawing (M)", instructions[0], instructions[1], "%.2f");
+    if (failed[0] + failed[1] > 0)
+        std::printf("starts past the time limit: %d and %d\n", failed[0], failed[1]);
+    return failed[0] + failed[1] > 0 ? 1 : 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "startup_bench: %s\n", error.what());
+    return 1;
+}
