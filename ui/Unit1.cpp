@@ -2,13 +2,13 @@
 
 #include "calc/Weekday.h"
 #include "ui/Button.h"
+#include "ui/DesignFont.h"
 #include "ui/ErrorBox.h"
 #include "ui/HintStyle.h"
 #include "ui/Memo.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -29,26 +29,7 @@ const QStringList InfoText = {
     QStringLiteral("vikorel@example.org "),
 };
 
-// The design's metrics: 96 dots per inch, where the text "0" is 13 pixels high.
-constexpr int DesignDpi = 96;
-constexpr int DesignTextHeight = 13;
 constexpr QSize DesignClientSize(192, 221); // a 200 x 248 window less its frame
-
-// A sans-serif font whose line height is 13 pixels at 96 dpi, if one of its
-// sizes gives that, scaled to the screen's resolution.
-QFont DesignFont(int logicalDpi) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    int pixelSize = 11;
-    for (int size = 8; size <= 13; ++size) {
-        font.setPixelSize(size);
-        if (QFontMetrics(font).height() <= DesignTextHeight)
-            pixelSize = size;
-    }
-    font.setPixelSize(
-        std::max(1, static_cast<int>(std::lround(pixelSize * logicalDpi / double{DesignDpi}))));
-    return font;
-}
 
 // A scroll area that leaves the keys to its controls: Up, Down, PageUp and
 // PageDown in a field must not scroll the window.
@@ -84,7 +65,9 @@ void TForm1::CreateControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea);
 
-    client = new QWidget;
+    // Built inside the window, so that every control gets the window's font
+    // as it is made, not first the application's.
+    client = new QWidget(scrollArea);
     client->setBackgroundRole(QPalette::Button);
     client->setAutoFillBackground(true);
 

@@ -1,0 +1,75 @@
+// The window at the screen resolution the test runs under (96, 120 or 144
+// dpi, set by ctest through the offscreen platform's screen configuration):
+// the font scaled by the resolution, the controls by its text height over 13,
+// the window's own size unchanged.
+#include "ui/Button.h"
+#include "ui/DesignFont.h"
+#include "ui/Memo.h"
+#include "ui/SpinEdit.h"
+#include "ui/Unit1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+// The size search as first written, one font per candidate size: the
+// largest of 8..13 px whose text height is at most 13, scaled by dpi / 96.
+int PixelSizeBySearch(int logicalDpi) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    int designSize = 8;
+    for (int size = 8; size <= 13; ++size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= 13)
+            designSize = size;
+    }
+    return static_cast<int>(std::lround(designSize * logicalDpi / 96.0));
+}
+
+} // namespace
+
+class ResolutionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void runsAtTheResolutionItWasGiven() {
+        TForm1 form;
+        QCOMPARE(form.logicalDpiY(), qEnvironmentVariableIntValue("VIKOREL_TEST_DPI"));
+    }
+
+    void fontSizeMatchesTheSearchOverEverySize() {
+        for (int dpi : {72, 96, 120, 144, 192})
+            QCOMPARE(DesignFont(dpi).pixelSize(), PixelSizeBySearch(dpi));
+    }
+
+    void controlsScaleWithTheTextHeightAndTheWindowKeepsItsSize() {
+        TForm1 form;
+        QCOMPARE(form.font().pixelSize(), PixelSizeBySearch(form.logicalDpiY()));
+        const double scale = QFontMetrics(form.font()).height() / 13.0;
+        qInfo("%d dpi: %d px font, controls scaled by %.3f", form.logicalDpiY(),
+              form.font().pixelSize(), scale);
+        const auto scaled = [scale](int left, int top, int width, int height) {
+            return QRect(int(std::lround(left * scale)), int(std::lround(top * scale)),
+                         int(std::lround(width * scale)), int(std::lround(height * scale)));
+        };
+        const struct {
+            QWidget* control;
+            QRect designed;
+        } controls[] = {
+            {form.SpinEdit1, scaled(8, 32, 41, 22)},   {form.SpinEdit2, scaled(64, 32, 41, 22)},
+            {form.SpinEdit3, scaled(120, 32, 57, 22)}, {form.Edit1, scaled(8, 72, 97, 21)},
+            {form.Button1, scaled(120, 72, 57, 25)},   {form.Memo1, scaled(8, 112, 177, 97)},
+        };
+        for (const auto& c : controls) {
+            QCOMPARE(c.control->geometry(), c.designed);
+            QCOMPARE(c.control->font(), form.font()); // every control in the window's font
+        }
+        QCOMPARE(form.Label1->pos(), scaled(8, 8, 0, 0).topLeft());
+        QCOMPARE(form.size(), QSize(192, 221));
+    }
+};
+
+QTEST_MAIN(ResolutionTest)
+#include "ResolutionTest.moc"
