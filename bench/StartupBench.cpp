@@ -6,8 +6,10 @@
 // connection; CPU time and peak memory come from the kernel's accounting of
 // the ended process (wait4). The starts alternate, after one warm-up start
 // each, and each has a time limit. Then each program runs CALLGRIND_RUNS
-// times under valgrind's callgrind and is ended at its first drawing: the
-// instructions it executed until then, a figure that load does not change.
+// times under valgrind's callgrind, a figure that load does not change: the
+// instructions to its first drawing (ended there by SIGTERM), and those of a
+// whole start whose window is closed by the window manager's request
+// (WM_DELETE_WINDOW) as soon as it has drawn, its ending included.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -45,6 +47,11 @@ struct TStart {
     double peakKiB = 0;
 };
 
+struct TDrawnWindow {
+    xcb_window_t window;
+    Clock::time_point mapped, drawn;
+};
+
 struct TFreeDeleter {
     void operator()(void* pointer) const { std::free(pointer); }
 };
@@ -74,9 +81,8 @@ public:
     TDisplayWatcher& operator=(const TDisplayWatcher&) = delete;
 
     // Waits for a top-level window to be mapped and then drawn into; the
-    // times of both, or nothing when the deadline passed first.
-    std::optional<std::pair<Clock::time_point, Clock::time_point>>
-    WaitForDrawnWindow(Clock::time_point deadline) {
+    // window and the times of both, or nothing when the deadline passed first.
+    std::optional<TDrawnWindow> WaitForDrawnWindow(Clock::time_point deadline) {
         std::set<xcb_window_t> created, mapped;
         std::optional<Clock::time_point> mappedAt;
         while (true) {
@@ -103,9 +109,23 @@ public:
             } else if (type == damageEventBase + XCB_DAMAGE_NOTIFY) {
                 const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
                 if (mappedAt && mapped.count(damage->drawable) != 0)
-                    return std::make_pair(*mappedAt, Clock::now());
+                    return TDrawnWindow{damage->drawable, *mappedAt, Clock::now()};
             }
         }
+    }
+
+    // Asks the window to close, as a window manager's close button does.
+    void RequestClose(xcb_window_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("WM_PROTOCOLS");
+        message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
     }
 
     // Drops the events of an ended start.
@@ -128,6 +148,13 @@ private:
         if (xcb_connection_has_error(connection))
             throw std::runtime_error("the X connection broke");
         return true;
+    }
+    xcb_atom_t Atom(const std::string& name) {
+        TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     void Sync() {
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
@@ -161,6 +188,20 @@ rusage Reap(pid_t child) {
     return usage;
 }
 
+// Waits for the process to end by itself, and kills it at the deadline.
+bool ReapBy(pid_t child, Clock::time_point deadline) {
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(child, SIGKILL);
+            Reap(child);
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double Ms(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
@@ -168,7 +209,7 @@ double Ms(Clock::duration duration) {
 std::optional<TStart> TimedStart(TDisplayWatcher& display, const std::string& program) {
     const Clock::time_point forked = Clock::now();
     const pid_t child = Spawn({program});
-    const auto times = display.WaitForDrawnWindow(forked + StartLimit);
+    const std::optional<TDrawnWindow> times = display.WaitForDrawnWindow(forked + StartLimit);
     if (times)
         std::this_thread::sleep_for(SettleTime); // memory of a window in use
     kill(child, times ? SIGTERM : SIGKILL);
@@ -178,12 +219,15 @@ std::optional<TStart> TimedStart(TDisplayWatcher& display, const std::string& pr
         return std::nullopt;
     const double cpuUs = 1e6 * double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    return TStart{Ms(times->first - forked), Ms(times->second - forked), cpuUs / 1000,
+    return TStart{Ms(times->mapped - forked), Ms(times->drawn - forked), cpuUs / 1000,
                   double(usage.ru_maxrss)};
 }
 
-// Instructions from the start to the first drawing, as callgrind counts them.
-std::optional<double> CountedStart(TDisplayWatcher& display, const std::string& program) {
+enum class TEnding { KilledAtDrawing, ClosedAfterDrawing };
+
+// Instructions of a start under callgrind, to its first drawing or to its end.
+std::optional<double> CountedStart(TDisplayWatcher& display, const std::string& program,
+                                   TEnding ending) {
     char outFile[] = "/tmp/startup-callgrind-XXXXXX";
     const int descriptor = mkstemp(outFile);
     if (descriptor < 0)
@@ -191,13 +235,20 @@ std::optional<double> CountedStart(TDisplayWatcher& display, const std::string& 
     close(descriptor);
     const pid_t child = Spawn({"valgrind", "--tool=callgrind", "--quiet",
                                std::string("--callgrind-out-file=") + outFile, program});
-    const auto times = display.WaitForDrawnWindow(Clock::now() + CallgrindStartLimit);
-    kill(child, times ? SIGTERM : SIGKILL); // callgrind writes its counts on SIGTERM
-    Reap(child);
+    const Clock::time_point deadline = Clock::now() + CallgrindStartLimit;
+    const std::optional<TDrawnWindow> drawn = display.WaitForDrawnWindow(deadline);
+    bool counted = drawn.has_value();
+    if (drawn && ending == TEnding::ClosedAfterDrawing) {
+        display.RequestClose(drawn->window);
+        counted = ReapBy(child, deadline);
+    } else {
+        kill(child, drawn ? SIGTERM : SIGKILL); // callgrind writes its counts on SIGTERM
+        Reap(child);
+    }
     display.Drain();
     std::optional<double> instructions;
     std::ifstream counts(outFile);
-    for (std::string line; times && std::getline(counts, line);)
+    for (std::string line; counted && std::getline(counts, line);)
         if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0)
             instructions = std::stod(line.substr(line.find(' ') + 1));
     std::remove(outFile);
@@ -260,11 +311,15 @@ int main(int argc, char* argv[]) try {
             else if (run >= 0)
                 starts[which].push_back(*start);
         }
-    std::vector<double> instructions[2];
+    std::vector<double> toDrawing[2], closed[2];
     for (int run = 0; run < callgrindRuns; ++run)
-        for (int which : {0, 1})
-            if (const std::optional<double> count = CountedStart(display, programs[which]))
-                instructions[which].push_back(*count / 1e6);
+        for (int which : {0, 1}) {
+            if (const auto count = CountedStart(display, programs[which], TEnding::KilledAtDrawing))
+                toDrawing[which].push_back(*count / 1e6);
+            if (const auto count =
+                    CountedStart(display, programs[which], TEnding::ClosedAfterDrawing))
+                closed[which].push_back(*count / 1e6);
+        }
 
     std::printf("%d starts each, interleaved; median (min..max)\n", runs);
     std::printf("%-28s %-30s %-30s %7s\n", "", programs[0].c_str(), programs[1].c_str(), "ratio");
@@ -277,7 +332,8 @@ int main(int argc, char* argv[]) try {
     PrintRow("peak memory (KiB)", Column(starts[0], &TStart::peakKiB),
              Column(starts[1], &TStart::peakKiB), "%.0f");
     std::printf("%d callgrind starts each\n", callgrindRuns);
-    PrintRow("instructions to drawing (M)", instructions[0], instructions[1], "%.2f");
+    PrintRow("instructions to drawing (M)", toDrawing[0], toDrawing[1], "%.2f");
+    PrintRow("closed after drawing (M)", closed[0], closed[1], "%.2f");
     if (failed[0] + failed[1] > 0)
         std::printf("starts past the time limit: %d and %d\n", failed[0], failed[1]);
     return failed[0] + failed[1] > 0 ? 1 : 0;
