@@ -1,6 +1,6 @@
 // Start-up of a program against a yardstick program, side by side in one run
 // on the X display in $DISPLAY (Xvfb, no window manager):
-//   startup_bench RUNS CALLGRIND_RUNS PROGRAM YARDSTICK
+//   startup_bench RUNS CALLGRIND_RUNS PROGRAM YARDSTICK...
 // Each start is timed from the fork to the MapNotify of its window and to the
 // first drawing into it (a DAMAGE event), both seen by this process's own X
 // connection; CPU time and peak memory come from the kernel's accounting of
@@ -266,77 +266,89 @@ TSpread Spread(std::vector<double> values) {
     return {median, values.front(), values.back()};
 }
 
-void PrintRow(const char* name, const std::vector<double>& program,
-              const std::vector<double>& yardstick, const char* format) {
-    if (program.empty() || yardstick.empty()) {
-        std::printf("%-28s no successful start\n", name);
-        return;
+// One measure: each program's median (min..max), then the program's median
+// over each yardstick's.
+void PrintRow(const char* name, const std::vector<std::vector<double>>& values,
+              const char* format) {
+    std::printf("%-28s", name);
+    for (const std::vector<double>& value : values) {
+        if (value.empty()) {
+            std::printf(" %-26s", "no successful start");
+            continue;
+        }
+        const TSpread spread = Spread(value);
+        char cell[64];
+        const std::string layout = std::string(format) + " (" + format + ".." + format + ")";
+        std::snprintf(cell, sizeof cell, layout.c_str(), spread.median, spread.min, spread.max);
+        std::printf(" %-26s", cell);
     }
-    const TSpread p = Spread(program);
-    const TSpread y = Spread(yardstick);
-    char left[64], right[64];
-    const std::string cell = std::string(format) + " (" + format + ".." + format + ")";
-    std::snprintf(left, sizeof left, cell.c_str(), p.median, p.min, p.max);
-    std::snprintf(right, sizeof right, cell.c_str(), y.median, y.min, y.max);
-    std::printf("%-28s %-30s %-30s %6.3fx\n", name, left, right, p.median / y.median);
+    for (std::size_t yardstick = 1; yardstick < values.size(); ++yardstick)
+        if (!values[0].empty() && !values[yardstick].empty())
+            std::printf(" %6.3fx", Spread(values[0]).median / Spread(values[yardstick]).median);
+    std::printf("\n");
 }
 
 template <typename Field>
-std::vector<double> Column(const std::vector<TStart>& starts, Field field) {
-    std::vector<double> values;
-    for (const TStart& start : starts)
-        values.push_back(start.*field);
-    return values;
+std::vector<std::vector<double>> Columns(const std::vector<std::vector<TStart>>& starts,
+                                         Field field) {
+    std::vector<std::vector<double>> columns;
+    for (const std::vector<TStart>& program : starts) {
+        columns.emplace_back();
+        for (const TStart& start : program)
+            columns.back().push_back(start.*field);
+    }
+    return columns;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) try {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s RUNS CALLGRIND_RUNS PROGRAM YARDSTICK\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s RUNS CALLGRIND_RUNS PROGRAM YARDSTICK...\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
     const int callgrindRuns = std::atoi(argv[2]);
-    const std::string programs[2] = {argv[3], argv[4]};
+    const std::vector<std::string> programs(argv + 3, argv + argc);
+    const std::size_t count = programs.size();
     TDisplayWatcher display;
 
-    std::vector<TStart> starts[2];
-    int failed[2] = {0, 0};
+    std::vector<std::vector<TStart>> starts(count);
+    int failed = 0;
     for (int run = -1; run < runs; ++run) // run -1 warms up: the session bus, the file cache
-        for (int which : {0, 1}) {
+        for (std::size_t which = 0; which < count; ++which) {
             const std::optional<TStart> start = TimedStart(display, programs[which]);
             if (!start)
-                ++failed[which];
+                ++failed;
             else if (run >= 0)
                 starts[which].push_back(*start);
         }
-    std::vector<double> toDrawing[2], closed[2];
+    std::vector<std::vector<double>> toDrawing(count), closed(count);
     for (int run = 0; run < callgrindRuns; ++run)
-        for (int which : {0, 1}) {
-            if (const auto count = CountedStart(display, programs[which], TEnding::KilledAtDrawing))
-                toDrawing[which].push_back(*count / 1e6);
-            if (const auto count =
-                    CountedStart(display, programs[which], TEnding::ClosedAfterDrawing))
-                closed[which].push_back(*count / 1e6);
+        for (std::size_t which = 0; which < count; ++which) {
+            if (const auto n = CountedStart(display, programs[which], TEnding::KilledAtDrawing))
+                toDrawing[which].push_back(*n / 1e6);
+            if (const auto n = CountedStart(display, programs[which], TEnding::ClosedAfterDrawing))
+                closed[which].push_back(*n / 1e6);
         }
 
-    std::printf("%d starts each, interleaved; median (min..max)\n", runs);
-    std::printf("%-28s %-30s %-30s %7s\n", "", programs[0].c_str(), programs[1].c_str(), "ratio");
-    PrintRow("time to mapped (ms)", Column(starts[0], &TStart::mappedMs),
-             Column(starts[1], &TStart::mappedMs), "%.1f");
-    PrintRow("time to first drawing (ms)", Column(starts[0], &TStart::drawnMs),
-             Column(starts[1], &TStart::drawnMs), "%.1f");
-    PrintRow("CPU time (ms)", Column(starts[0], &TStart::cpuMs), Column(starts[1], &TStart::cpuMs),
-             "%.1f");
-    PrintRow("peak memory (KiB)", Column(starts[0], &TStart::peakKiB),
-             Column(starts[1], &TStart::peakKiB), "%.0f");
-    std::printf("%d callgrind starts each\n", callgrindRuns);
-    PrintRow("instructions to drawing (M)", toDrawing[0], toDrawing[1], "%.2f");
-    PrintRow("closed after drawing (M)", closed[0], closed[1], "%.2f");
-    if (failed[0] + failed[1] > 0)
-        std::printf("starts past the time limit: %d and %d\n", failed[0], failed[1]);
-    return failed[0] + failed[1] > 0 ? 1 : 0;
+    std::printf("%d starts each, interleaved, after one warm-up start; median (min..max);\n"
+                "the ratios are the first program's median over each other's\n",
+                runs);
+    std::printf("%-28s", "");
+    for (const std::string& program : programs)
+        std::printf(" %-26s", program.substr(program.rfind('/') + 1).c_str());
+    std::printf("\n");
+    PrintRow("time to mapped (ms)", Columns(starts, &TStart::mappedMs), "%.1f");
+    PrintRow("time to first drawing (ms)", Columns(starts, &TStart::drawnMs), "%.1f");
+    PrintRow("CPU time (ms)", Columns(starts, &TStart::cpuMs), "%.1f");
+    PrintRow("peak memory (KiB)", Columns(starts, &TStart::peakKiB), "%.0f");
+    std::printf("%d callgrind starts each, in millions of instructions\n", callgrindRuns);
+    PrintRow("to the first drawing", toDrawing, "%.2f");
+    PrintRow("closed after drawing", closed, "%.2f");
+    if (failed > 0)
+        std::printf("starts past the time limit: %d\n", failed);
+    return failed > 0 ? 1 : 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "startup_bench: %s\n", error.what());
     return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up of the program against a bare Qt window of one label, side by side
-# in one run on a fresh Xvfb display (see bench/StartupBench.cpp):
+# Start-up of the program against two yardsticks, a bare Qt window of one label
+# and a window of stock widgets with the same seven controls, side by side in
+# one run on a fresh Xvfb display (see bench/StartupBench.cpp):
 #   bench/startup.sh BUILD_DIR [runs] [callgrind runs]
 set -euo pipefail
 build=$(realpath "$1")
@@ -17,4 +18,5 @@ export DISPLAY=":$(head -1 "$work/display")"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-"$build/bench/startup_bench" "$runs" "$callgrind_runs" "$build/vikorel" "$build/bench/bare_window"
+"$build/bench/startup_bench" "$runs" "$callgrind_runs" \
+    "$build/vikorel" "$build/bench/bare_window" "$build/bench/stock_window"
