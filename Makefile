@@ -56,6 +56,7 @@ fuzz: build
 
 bench: build
 	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/arrow_rhythm
 
 bench-startup: build
 	bench/startup.sh $(BUILD) 30 5
