@@ -5,8 +5,8 @@
 
 namespace {
 
-// The design's character height, and the size a font gets when its text
-// height at that size is taller than the design's.
+// The design's character height (8 points at 96 dpi), and the sizes searched;
+// the smallest is taken when even it is taller than the design's text.
 constexpr int DesignPixelSize = 11;
 constexpr int SmallestPixelSize = 8;
 constexpr int LargestPixelSize = 13;
