@@ -40,7 +40,7 @@ std::vector<double> Hold(TSpinEdit& field) {
     const auto connection = QObject::connect(field.UpButton(), &TSpinButton::Step, [&] {
         steps.push_back(double(sincePress.nsecsElapsed()) / 1e6);
     });
-    field.SetValue(field.Value() > 1000 ? 0 : field.Value()); // never at the maximum
+    field.SetValue(0);
     QEventLoop loop;
     // Released halfway between the last step wanted and the next one.
     QTimer::singleShot(int(DesignMs(StepsPerHold - 1)) + TSpinButton::RepeatMs / 2, &loop,

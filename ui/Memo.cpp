@@ -54,7 +54,9 @@ QColor TMemo::BackgroundColour() const {
 
 void TMemo::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !applying)
+    // Our own setPalette below comes back here once, and then sets an equal
+    // palette, which Qt ignores: no loop.
+    if (event->type() == QEvent::PaletteChange)
         RunHandler([this] { ApplyColours(); });
 }
 
@@ -75,7 +77,5 @@ void TMemo::ApplyColours() {
     QPalette own = palette();
     own.setColor(QPalette::Base, background);
     own.setColor(QPalette::Text, text);
-    applying = true;
     setPalette(own);
-    applying = false;
 }

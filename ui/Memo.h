@@ -32,5 +32,4 @@ protected:
 private:
     void ApplyColours();
     std::optional<QColor> designedColour;
-    bool applying = false;
 };
