@@ -2,7 +2,9 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/SpinButton.h"
+#include "ui/SpinEditAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -137,6 +139,11 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     : QWidget(parent), editor(new TSpinLineEdit(this)),
       upButton(new TSpinButton(Qt::UpArrow, this)),
       downButton(new TSpinButton(Qt::DownArrow, this)) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(SpinEditAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(editor);
     editor->setFocusPolicy(Qt::StrongFocus);
@@ -213,6 +220,10 @@ std::int32_t TSpinEdit::Value() const {
 
 void TSpinEdit::SetValue(std::int32_t value) {
     editor->setText(QString::number(value));
+    if (QAccessible::isActive()) { // a screen reader speaks the new value
+        QAccessibleValueChangeEvent changed(editor, value);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QString TSpinEdit::Text() const {

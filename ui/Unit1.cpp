@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "calc/Weekday.h"
+#include "ui/Announcement.h"
 #include "ui/Button.h"
 #include "ui/DesignFont.h"
 #include "ui/ErrorBox.h"
@@ -185,9 +186,10 @@ void TForm1::Button1Click() {
         Memo1->clear();
         Memo1->SetFontColour(Qt::red);
         Memo1->appendPlainText(text);
-        return;
+    } else {
+        Edit1->setText(text);
     }
-    Edit1->setText(text);
+    Announce(this, text);
 }
 
 void TForm1::SpinEdit1KeyPress(char16_t& key) {
