@@ -11,7 +11,8 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenc
 	qt6-base-dev qt6-wayland qt6-translations-l10n weston \
 	xvfb xdotool xclip libxcb-damage0-dev valgrind x11-xkb-utils at-spi2-core fonts-dejavu-core pkgconf \
 	orca speech-dispatcher libglib2.0-bin dbus-daemon \
-	dpkg-dev file desktop-file-utils appstream binutils
+	dpkg-dev file desktop-file-utils appstream binutils \
+	build-essential debhelper git lintian devscripts
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: deps configure build run test test-debian13 package fuzz bench bench-startup screenshot clean
@@ -46,9 +47,15 @@ test: build
 test-debian13:
 	$(SUDO) tests/debian13/run.sh .
 
-# A Debian package in $(BUILD)/package: sudo apt install ./$(BUILD)/package/vikorel_1.0.0_amd64.deb
-package: build
-	cd $(BUILD) && cpack -B package
+# The Debian package, made by debian/ from a copy of the committed tree in
+# $(BUILD)/package/vikorel: dpkg-buildpackage writes into its tree and puts the
+# package beside it, so the checkout and its parent stay clean.
+#   sudo apt install ./$(BUILD)/package/vikorel_1.0_amd64.deb
+package: deps
+	rm -rf $(BUILD)/package
+	mkdir -p $(BUILD)/package/vikorel
+	git archive HEAD | tar -x -C $(BUILD)/package/vikorel
+	cd $(BUILD)/package/vikorel && dpkg-buildpackage -b -us -uc
 
 # The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
 fuzz: build

@@ -23,7 +23,7 @@ namespace {
 
 const QStringList InfoText = {
     QStringLiteral("Vikorel "),
-    QStringLiteral("verzia: 1.0"),
+    QStringLiteral("verzia: " VIKOREL_VERSION),
     QStringLiteral("© 2026 Vikorel"),
     QStringLiteral("vikorel@example.org "),
 };

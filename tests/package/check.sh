@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# What ships: the installed files validate, the package holds them all, and the
-# installed program starts from its installed place.
-#   tests/package/check.sh BUILD_DIR
+# The Debian package, made as `make package` makes it (debian/, from a copy of
+# the committed tree), checked the way Debian checks it: lintian finds no error
+# and no warning, hardening-check finds the hardened flags, and the package
+# holds every file, which validate, and its program starts from there.
+#   tests/package/check.sh SOURCE_DIR PACKAGE_DIR
 set -euo pipefail
-build=$(realpath "$1")
+source=$(realpath "$1")
+packages=$(realpath -m "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill $xvfb 2>/dev/null || true' EXIT
 passes=0
@@ -21,18 +24,31 @@ check() { # name, command...
     fi
 }
 
-DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
-root="$work/root/usr"
-check "desktop entry validates" desktop-file-validate "$root/share/applications/org.example.Vikorel.desktop"
-check "metainfo validates" appstreamcli validate --no-net "$root/share/metainfo/org.example.Vikorel.metainfo.xml"
-check "installed binary has no RPATH" bash -c "! readelf -d '$root/bin/vikorel' | grep -qE 'RPATH|RUNPATH'"
-
-if ! (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1); then
-    cat "$work/cpack.log"
-    echo "FAIL: cpack makes the package"
+if ! make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
+    tail -40 "$work/build.log"
+    echo "FAIL: the package builds"
     exit 1
 fi
-deb=$(ls "$work"/package/*.deb)
+deb=$(ls "$packages"/vikorel_*.deb)
+changes=$(ls "$packages"/vikorel_*.changes)
+echo "PASS: the package builds: $(basename "$deb")"
+
+# lintian: notes (I:) are shown, errors and warnings fail.
+lintian -I --no-tag-display-limit "$changes" >"$work/lintian" 2>&1 || true
+sed 's/^/  lintian: /' "$work/lintian"
+check "lintian reports no error and no warning" bash -c "! grep -E '^[EW]: ' '$work/lintian'"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+hardening-check "$root/usr/bin/vikorel" >"$work/hardening" 2>&1 || true
+sed 's/^/  /' "$work/hardening"
+for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
+    "Immediate binding"; do
+    check "hardening-check: $feature" grep -qE "^ $feature: yes" "$work/hardening"
+done
+check "hardening-check: Stack clash protection" \
+    grep -qE '^ Stack clash protection: (yes|unknown)' "$work/hardening"
+
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
 for file in ./usr/bin/vikorel ./usr/share/applications/org.example.Vikorel.desktop \
     ./usr/share/metainfo/org.example.Vikorel.metainfo.xml \
@@ -40,19 +56,30 @@ for file in ./usr/bin/vikorel ./usr/share/applications/org.example.Vikorel.deskt
     ./usr/share/icons/hicolor/48x48/apps/org.example.Vikorel.png \
     ./usr/share/icons/hicolor/64x64/apps/org.example.Vikorel.png \
     ./usr/share/icons/hicolor/128x128/apps/org.example.Vikorel.png \
-    ./usr/share/icons/hicolor/scalable/apps/org.example.Vikorel.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/org.example.Vikorel.svg \
+    ./usr/share/man/man1/vikorel.1.gz ./usr/share/man/sk/man1/vikorel.1.gz \
+    ./usr/share/doc/vikorel/copyright ./usr/share/doc/vikorel/changelog.gz; do
     check "package holds $file" grep -qx "$file" "$work/contents"
 done
+check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/org.example.Vikorel.desktop"
+check "metainfo validates" appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Vikorel.metainfo.xml"
+for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
+    check "manual page $page renders without warnings" bash -c "
+        LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l '$root/usr/share/man/$page' 2>&1 >/dev/null |
+            (! grep .)"
+done
+check "installed binary has no RPATH" bash -c "! readelf -d '$root/usr/bin/vikorel' | grep -qE 'RPATH|RUNPATH'"
 check "package depends on Qt through shlibdeps" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
-check "package version is 1.0.0" bash -c "[ \"\$(dpkg-deb -f '$deb' Version)\" = 1.0.0 ]"
+check "package version is the project's" bash -c "[ \"\$(dpkg-deb -f '$deb' Version)\" = \
+    \"\$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' '$source/debian/changelog')\" ]"
 
 Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp >"$work/display" 2>/dev/null &
 xvfb=$!
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
-"$root/bin/vikorel" 2>/dev/null &
+"$root/usr/bin/vikorel" 2>/dev/null &
 program=$!
-check "installed binary opens its window" timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$'
+check "packaged binary opens its window" timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$'
 kill $program 2>/dev/null || true
 
 echo "$passes passed, $failures failed"
