@@ -34,7 +34,7 @@ changes=$(ls "$packages"/vikorel_*.changes)
 echo "PASS: the package builds: $(basename "$deb")"
 
 # lintian: notes (I:) are shown, errors and warnings fail.
-lintian -I --no-tag-display-limit "$changes" >"$work/lintian" 2>&1 || true
+lintian -I --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1 || true
 sed 's/^/  lintian: /' "$work/lintian"
 check "lintian reports no error and no warning" bash -c "! grep -E '^[EW]: ' '$work/lintian'"
 
