@@ -148,7 +148,7 @@ step_name="the window opens"
 expect 'spin button' "the day field is a spin button"
 expect 'Zadaj deň\.' "the day field's hint"
 expect 'Zadaj dátum' "the label of the date"
-expect '(^|[^0-9])1 spin button|^1$' "the day's value 1"
+expect '(^|[^0-9])1 spin button|spin button 1\.?$|^1$' "the day's value 1"
 
 begin "Tab to the month field" key Tab
 expect 'Zadaj mesiac\..*spin button' "the month field as a spin button"
@@ -208,5 +208,7 @@ else
     report pass "Alt+P in the info box: the info text is not spoken"
 fi
 
+echo "Orca spoke, in order:"
+spoken 0 | sed 's/^/  /'
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
