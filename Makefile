@@ -15,7 +15,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenc
 	build-essential debhelper git lintian devscripts
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build run test test-debian13 package fuzz bench bench-startup screenshot clean
+.PHONY: deps configure build run test test-debian13 package package-clean-roots fuzz bench bench-startup screenshot clean
 
 deps:
 	@missing=""; \
@@ -56,6 +56,12 @@ package: deps
 	mkdir -p $(BUILD)/package/vikorel
 	git archive HEAD | tar -x -C $(BUILD)/package/vikorel
 	cd $(BUILD)/package/vikorel && dpkg-buildpackage -b -us -uc
+
+# The package built in clean Debian 12 and 13 roots, twice each at two paths
+# (the packages must be identical), checked by lintian and hardening-check
+# there, and tested installed with autopkgtest. Takes many minutes.
+package-clean-roots:
+	$(SUDO) tests/package/clean-roots.sh .
 
 # The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
 fuzz: build

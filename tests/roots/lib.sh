@@ -1,0 +1,66 @@
+# Clean Debian roots made by debootstrap, for tests that need a fresh system.
+# Source it as root; each root is removed, with what is mounted in it, at exit.
+#   new_root RELEASE      prints the path of a new root of that release
+#   in_root ROOT COMMAND  runs a bash command there, with a clean environment
+#
+# debootstrap's download is kept as a tarball per release in
+# $VIKOREL_ROOT_CACHE (default /var/tmp/vikorel-roots); every root is
+# unpacked anew from it.
+root_cache=${VIKOREL_ROOT_CACHE:-/var/tmp/vikorel-roots}
+roots=()
+
+new_root() {
+    local release=$1 base="$root_cache/$1-minbase.tar"
+    if ! command -v debootstrap >/dev/null; then
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >&2
+    fi
+    mkdir -p "$root_cache"
+    if [ ! -s "$base" ]; then
+        echo "Making a Debian $release root with debootstrap (once; kept in $base)" >&2
+        rm -rf "$root_cache/bootstrap-$release"
+        debootstrap --variant=minbase "$release" "$root_cache/bootstrap-$release" >&2
+        tar -C "$root_cache/bootstrap-$release" -cf "$base.part" .
+        mv "$base.part" "$base"
+        rm -rf "$root_cache/bootstrap-$release"
+    fi
+    local root
+    root=$(mktemp -d "$root_cache/root.XXXXXX")
+    roots+=("$root")
+    tar -C "$root" -xf "$base"
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --make-rslave "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount --make-rslave "$root/dev"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    echo "$root"
+}
+
+in_root() {
+    local root=$1
+    shift
+    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "set -eo pipefail; $*"
+}
+
+remove_roots() {
+    local root process mounted
+    for root in "${roots[@]}"; do
+        # What the tests left running there (a session bus, say) holds the mounts.
+        for process in /proc/[0-9]*; do
+            [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill -9 "${process#/proc/}" 2>/dev/null
+        done
+    done
+    sleep 0.5
+    for root in "${roots[@]}"; do
+        for mounted in dev sys proc; do
+            if mountpoint -q "$root/$mounted"; then
+                umount -R "$root/$mounted" || umount -R -l "$root/$mounted"
+            fi
+        done
+        rm -rf --one-file-system "$root"
+    done
+}
+trap remove_roots EXIT
+trap "exit 130" INT TERM # so that the roots are removed when stopped, too
