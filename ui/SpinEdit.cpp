@@ -30,7 +30,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override {
         RunHandler([&] { HandleFocusOut(event); });
     }
-    void wheelEvent(QWheelEvent* event) override { event->accept(); } // no wheel, no scrolling
 
 private:
     void HandleKeyPress(QKeyEvent* event);
@@ -262,6 +261,10 @@ bool TSpinEdit::AcceptsTyped(QChar character) const {
     const QString decimalPoint = QLocale().decimalPoint();
     return (character >= u'0' && character <= u'9') || character == u'+' || character == u'-' ||
            (decimalPoint.size() == 1 && character == decimalPoint.at(0));
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* event) {
+    event->accept();
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The wheel neither steps the field nor, passed on, scrolls the window:
+    // this takes what the text part and the arrows leave.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class TSpinLineEdit;

@@ -50,7 +50,7 @@ check() {
     local pid=$!
     local window
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
-    xdotool windowfocus --sync "$window"
+    timeout 20 xdotool windowfocus --sync "$window" || true
     for key in $keys; do
         case $key in
             type:*) xdotool type --delay 20 "${key#type:}" ;;
@@ -94,6 +94,50 @@ check sk "shifted number row types digits" "1 2" 0 "12"
 check sk "unshifted ľ and š are refused" "1 lcaron scaron 3" 0 "13"
 check sk "keypad digits and keypad Enter compute" \
     "KP_2 KP_4 Tab KP_1 KP_2 Tab KP_2 KP_0 KP_0 KP_3 KP_Enter" 1 "streda"
+
+# The wheel at 120 dpi, where the window's contents are larger than the window
+# and can scroll: over a date field's text or arrows it must neither step the
+# field nor scroll the window. Whether the window scrolled shows in where a
+# click lands: at the day field's place it reaches the day field, or, scrolled,
+# the result field below it (one notch scrolls all of the 50 px there are).
+# A wheel beside the label, which does scroll, shows that this sees a scroll.
+check_wheel() {
+    setxkbmap us
+    QT_FONT_DPI=120 QT_ENABLE_HIGHDPI_SCALING=0 "$program" 2>/dev/null &
+    local pid=$! window
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    timeout 20 xdotool windowfocus --sync "$window" || true
+    xdotool key Return # "pondelok" in the result field; the day field keeps the focus
+    # The fields' text and arrows at 120 dpi: the design's places scaled by 16/13.
+    local place
+    for place in "25 52" "49 46" "49 58" "95 52" "118 46" "118 58" "170 52" "207 46" "207 58"; do
+        # shellcheck disable=SC2086
+        xdotool mousemove --window "$window" $place click 5 click 4 click 5
+    done
+    local day landed
+    day=$(copy_focused_control)
+    xdotool mousemove --window "$window" 25 52 click 1
+    landed=$(copy_focused_control)
+    if [ "$day" = 1 ] && [ "$landed" = 1 ]; then
+        echo "PASS: [120 dpi] the wheel over the fields steps nothing and scrolls nothing"
+        passes=$((passes + 1))
+    else
+        echo "FAIL: [120 dpi] the wheel over the fields: day '$day', a click at its place reached '$landed'"
+        failures=$((failures + 1))
+    fi
+    xdotool mousemove --window "$window" 170 15 click 5 mousemove --window "$window" 25 52 click 1
+    landed=$(copy_focused_control)
+    if [ "$landed" = pondelok ]; then
+        echo "PASS: [120 dpi] the wheel beside the label scrolls the window"
+        passes=$((passes + 1))
+    else
+        echo "FAIL: [120 dpi] the wheel beside the label scrolls the window: the click reached '$landed'"
+        failures=$((failures + 1))
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+check_wheel
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

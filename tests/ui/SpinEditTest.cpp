@@ -392,15 +392,6 @@ private slots:
         QTest::mouseRelease(arrow, Qt::LeftButton);
     }
 
-    void wheelChangesNothing() {
-        TFixture f;
-        f.SetText("5");
-        QWheelEvent wheel(QPointF(5, 5), f.field->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(f.field->Editor(), &wheel);
-        QCOMPARE(f.field->Text(), QString("5"));
-    }
-
     void maximumLengthRefusesTypingAndTruncatesPaste() {
         TFixture f;
         f.field->SetMaxLength(4);
