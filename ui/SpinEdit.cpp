@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 
 // The text part of the field: filters typing, turns Enter and the arrow keys
 // into the field's events, and clamps when the focus moves on.
@@ -146,7 +147,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(editor);
     editor->setFocusPolicy(Qt::StrongFocus);
-    editor->setInputMethodHints(Qt::ImhPreferNumbers); // virtual keyboards offer digits
+    editor->setInputMethodHints(Qt::ImhPreferNumbers);     // virtual keyboards offer digits
+    editor->setMaxLength(std::numeric_limits<int>::max()); // no limit unless one is set
     for (TSpinButton* button : {upButton, downButton}) {
         connect(button, &QAbstractButton::pressed, this,
                 [this] { RunHandler([this] { editor->setFocus(Qt::MouseFocusReason); }); });

@@ -402,14 +402,34 @@ private slots:
         TSpinButton* arrow = form->SpinEdit3->UpButton();
         QTest::mousePress(arrow, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(form->SpinEdit3->Value() > 1900, 5000);
-        TBoxWatcher watcher;
+        // The box runs its own event loop: what happens while it is open is
+        // seen from timers, which run in that loop. Once it is open it stays
+        // so for ten repeat periods of the arrow.
+        QString yearWhenOpened, yearBeforeClosing;
+        bool arrowDown = true, repeatActive = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !yearWhenOpened.isNull())
+                return;
+            yearWhenOpened = form->SpinEdit3->Text();
+            QTimer::singleShot(1000, box, [&, box] {
+                yearBeforeClosing = form->SpinEdit3->Text();
+                arrowDown = arrow->isDown();
+                repeatActive = RepeatTimerOf(arrow)->isActive();
+                box->close();
+            });
+        });
+        poll.start(10);
         TThrowingObject thrower;
         QEvent event(QEvent::User);
         QApplication::sendEvent(&thrower, &event);
-        QTRY_COMPARE(watcher.Count, 1);
-        // The release went to the box: the arrow lets go and no repeat is left to come.
-        QTRY_VERIFY(!arrow->isDown());
-        QVERIFY(!RepeatTimerOf(arrow)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!yearBeforeClosing.isNull(), 10'000);
+        QCOMPARE(yearBeforeClosing, yearWhenOpened);
+        QVERIFY(!arrowDown);
+        QVERIFY(!repeatActive);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(form->SpinEdit3->Text(), yearWhenOpened);
     }
 
     void errorInAHandlerShowsOneBoxAndTheWindowGoesOn_data() {
@@ -534,10 +554,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
         const qint64 shownAfter = clock.restart();
         QCOMPARE(QToolTip::text(), buttonHint);
-        // About 500 ms: a late poll under load may add some, never a second wait.
-        QVERIFY2(shownAfter >= 450 && shownAfter < 1200, qPrintable(QString::number(shownAfter)));
+        // 500 ms, seen through polls 50 ms apart: Qt's own 700 ms is too late.
+        QVERIFY2(shownAfter >= 450 && shownAfter < 680, qPrintable(QString::number(shownAfter)));
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10'000);
-        // About 2500 ms, as seen through polls that may each come late under load.
+        // About 2500 ms, as seen through polls that may each come late under load;
+        // Qt's own tooltips stay 10 s.
         QVERIFY2(clock.elapsed() >= 2000 && clock.elapsed() < 4500,
                  qPrintable(QString::number(clock.elapsed())));
 
@@ -578,11 +599,43 @@ private slots:
             qInfo("contrast %.2f : 1 (%s on %s)", contrast, qPrintable(text.name()),
                   qPrintable(background.name()));
             QVERIFY(contrast >= 4.5);
+            // A rejection stays recognisably red; the info text is not red.
+            const int hue = text.hsvHue(); // -1 for a grey
+            const bool red = hue >= 0 && (hue <= 20 || hue >= 340) && text.hsvSaturationF() >= 0.4;
+            QVERIFY2(red == (state == AfterRejection), qPrintable(text.name()));
         } else {
             const QColor designed[] = {form->palette().color(QPalette::WindowText), QColor(0, 0, 0),
                                        QColor(255, 0, 0)};
             QCOMPARE(text, designed[state]);
         }
+    }
+
+    // The ratio that judges the box's colours, against pairs worked out by hand
+    // from the WCAG 2 formula.
+    void contrastRatioAgreesWithPairsWorkedOutByHand_data() {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white, the most there is")
+            << QColor(0, 0, 0) << QColor(255, 255, 255) << 21.0;
+        QTest::newRow("a colour on itself, none")
+            << QColor(49, 54, 59) << QColor(49, 54, 59) << 1.0;
+        QTest::newRow("red on white") << QColor(255, 0, 0) << QColor(255, 255, 255) << 3.998;
+        QTest::newRow("#767676 on white, just enough")
+            << QColor(118, 118, 118) << QColor(255, 255, 255) << 4.542;
+        QTest::newRow("#777777 on white, just too little")
+            << QColor(119, 119, 119) << QColor(255, 255, 255) << 4.478;
+        QTest::newRow("blue on black, in either order")
+            << QColor(0, 0, 0) << QColor(0, 0, 255) << 2.444;
+        QTest::newRow("light red on a dark button face")
+            << QColor(255, 112, 112) << QColor(49, 54, 59) << 4.533;
+    }
+    void contrastRatioAgreesWithPairsWorkedOutByHand() {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.001,
+                 qPrintable(QString::number(ContrastRatio(a, b), 'f', 4)));
     }
 
     void infoBoxFollowsASchemeChangeAndKeepsItsText() {
@@ -604,11 +657,29 @@ private slots:
         QCOMPARE(form->Memo1->FontColour(), windowText);
     }
 
-    void windowIconOffersASmallAndALargePicture() {
-        const QList<QSize> sizes = form->windowIcon().availableSizes();
-        QVERIFY2(sizes.contains(QSize(16, 16)), "the 16 x 16 picture");
-        QVERIFY2(std::any_of(sizes.begin(), sizes.end(), [](QSize s) { return s.width() >= 48; }),
-                 "a picture of 48 pixels or more");
+    void windowIconLargerPicturesAreTheSmallOneEnlarged() {
+        const QIcon icon = form->windowIcon();
+        QCOMPARE(icon.availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(48, 48), QSize(64, 64), QSize(128, 128)}));
+        const QImage small =
+            icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(small.size(), QSize(16, 16));
+        QSet<QRgb> colours;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                colours.insert(small.pixel(x, y));
+        QVERIFY2(colours.size() > 2 && colours.size() <= 17,
+                 "a drawing in up to 16 colours and clear");
+        for (int size : {48, 64, 128}) {
+            const QImage large =
+                icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(large.size(), QSize(size, size));
+            const int square = size / 16; // each small pixel a square of this side
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (large.pixel(x, y) != small.pixel(x / square, y / square))
+                        QFAIL(qPrintable(QString("%1 px: pixel %2,%3").arg(size).arg(x).arg(y)));
+        }
     }
 
     void toolkitTextsAreSlovak() {
@@ -645,19 +716,37 @@ private slots:
         QVERIFY(!form->Memo1->verticalScrollBar()->isVisible());
     }
 
-    void megabytePasteNeitherCrashesNorHangs() {
-        QApplication::clipboard()->setText(QString(1 << 20, QChar(u'7')));
+    // A megabyte pasted anywhere arrives whole (the year field keeps its four
+    // characters), and the window still answers at once.
+    void megabytePasteArrivesWholeAndIsAnswered() {
+        const QString megabyte(1 << 20, QChar(u'7'));
+        QApplication::clipboard()->setText(megabyte);
         QElapsedTimer clock;
         clock.start();
-        for (TSpinEdit* field : {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3}) {
-            field->setFocus(Qt::TabFocusReason);
-            field->Editor()->selectAll();
-            field->Editor()->paste();
-            QTest::keyClick(field->Editor(), Qt::Key_Return);
+        for (QLineEdit* edit : {form->Edit1, form->SpinEdit1->Editor(), form->SpinEdit2->Editor(),
+                                form->SpinEdit3->Editor()}) {
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            edit->paste();
         }
+        QCOMPARE(form->Edit1->text(), megabyte);
+        QCOMPARE(form->SpinEdit1->Text(), megabyte);
+        QCOMPARE(form->SpinEdit2->Text(), megabyte);
         QCOMPARE(form->SpinEdit3->Text(), QString("7777"));
-        QVERIFY(!form->Memo1->toPlainText().isEmpty());
-        QVERIFY(clock.elapsed() < 30000);
+        // Too long for an integer, the day and the month read as 1: 1 January 7777.
+        QTest::keyClick(form->SpinEdit3->Editor(), Qt::Key_Return);
+        QCOMPARE(form->Edit1->text(), QString::fromUtf8(ComputeWeekday(1, 1, 7777).Text.data()));
+        // The info box takes a megabyte of lines (one word of a megabyte would
+        // take Qt's text layout over a minute to wrap).
+        const QString lines = QString("7777777 777777 7777\n").repeated(1 << 16);
+        QApplication::clipboard()->setText(lines);
+        form->Memo1->setFocus(Qt::TabFocusReason);
+        form->Memo1->selectAll();
+        form->Memo1->paste();
+        QCOMPARE(form->Memo1->toPlainText(), lines);
+        QTest::keyClick(form->Memo1, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(form->Memo1->toPlainText(), InfoText);
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

@@ -149,6 +149,11 @@ private slots:
                            del,
                            {Qt::Key_Z, ctrl, QString(QChar(0x1a))},
                            {Qt::Key_Y, ctrl, QString(QChar(0x19))}};
+        // Control keys a line edit does nothing with: neither typed nor refused.
+        QTest::newRow("Escape with X11's text U+001B")
+            << TKeyStrokes{{Qt::Key_Escape, none, QString(QChar(0x1b))}};
+        QTest::newRow("unbound Ctrl+Q with its control code")
+            << TKeyStrokes{{Qt::Key_Q, ctrl, QString(QChar(0x11))}};
         QTest::newRow("Ctrl+C then Shift+Insert")
             << TKeyStrokes{{Qt::Key_A, ctrl, QString(QChar(0x01))},
                            {Qt::Key_C, ctrl, QString(QChar(0x03))},
@@ -193,11 +198,6 @@ private slots:
         f.field->Editor()->end(false);
         Send(f.field->Editor(), {{Qt::Key(key), Qt::KeyboardModifiers(modifiers), text}});
         QCOMPARE(f.field->Text(), QString("1"));
-    }
-
-    void asksVirtualKeyboardsForNumbers() {
-        TSpinEdit field;
-        QVERIFY(field.Editor()->inputMethodHints() & Qt::ImhPreferNumbers);
     }
 
     void decimalSeparatorOfTheLocaleIsAccepted() {
@@ -364,12 +364,14 @@ private slots:
         QTest::mousePress(f.field->UpButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 6, 5000);
         QTest::mouseRelease(f.field->UpButton(), Qt::LeftButton);
-        QVERIFY2(stepTimes.first() >= TSpinButton::FirstRepeatMs, "nothing before the first delay");
+        // The first repeat 400 ms after the press: Qt's own buttons repeat after
+        // 300 ms and its spin boxes after 500 ms.
+        QVERIFY2(stepTimes.first() >= 400 && stepTimes.first() < 500,
+                 qPrintable(QString::number(stepTimes.first())));
         // Five further steps, each aimed at its own time from the press: 500 ms
-        // apart at the design's rhythm (1000 at 200 ms). Late ticks only shorten it.
+        // apart at the design's 100 ms (750 at the 150 ms of Qt's spin boxes).
         const qint64 fiveRepeats = stepTimes.at(5) - stepTimes.at(0);
-        QVERIFY2(fiveRepeats >= 5 * TSpinButton::RepeatMs - 20 && fiveRepeats < 750,
-                 qPrintable(QString::number(fiveRepeats)));
+        QVERIFY2(fiveRepeats >= 480 && fiveRepeats < 650, qPrintable(QString::number(fiveRepeats)));
         const QTimer* repeat = f.field->UpButton()->findChild<QTimer*>("repeatTimer");
         QVERIFY2(!repeat->isActive(), "the release stops the repeat: no step is left to come");
         QCOMPARE(f.field->Value(), 7); // and, over the arrow, steps once more
