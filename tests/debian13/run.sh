@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# `make test` on a fresh Debian 13 ("trixie"): a clean clone of the committed
-# tree in a new root made by debootstrap, where `make test` has to install
-# everything it needs by itself. Run as root (`make test-debian13`).
-#   tests/debian13/run.sh PROJECT_DIR
+# `make test` on a fresh Debian 13 ("trixie"), or another release: a clean
+# clone of the committed tree in a new root made by debootstrap, where
+# `make test` has to install everything it needs by itself. Run as root
+# (`make test-debian13`).
+#   tests/debian13/run.sh PROJECT_DIR [RELEASE]
 set -euo pipefail
 project=$(realpath "$1")
+release=${2:-trixie}
 source "$(dirname "$0")/../roots/lib.sh"
 
-root=$(new_root trixie)
+root=$(new_root "$release")
 git clone --quiet "$project" "$root/root/vikorel"
 echo "Debian $(cat "$root/etc/debian_version"): make test on a clean clone of $(git -C "$project" rev-parse --short HEAD)"
 # A fresh system has make (the README's commands need it) and nothing else of ours.
@@ -15,4 +17,4 @@ in_root "$root" '
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null
     cd /root/vikorel
-    make test'
+    time make test'
