@@ -17,4 +17,6 @@ in_root "$root" '
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null
     cd /root/vikorel
-    time make test'
+    time make test
+    # What the screen reader speaks there, for the record (ctest shows it only on failure).
+    bash tests/a11y/run.sh build/vikorel | sed -n "/^Orca spoke/,\$p"'
