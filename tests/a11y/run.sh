@@ -10,6 +10,7 @@
 # deadline, for the line it must bring. That a step spoke its outcome only once
 # is checked once the next step's line has come, since Orca speaks in order.
 set -euo pipefail
+source "$(dirname "$0")/../checks.sh"
 program=$(realpath "$1")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -41,15 +42,6 @@ skip() {
     exit 77
 }
 
-# Waits up to ten seconds for the command to succeed.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
 wait_for test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
@@ -74,19 +66,7 @@ wait_for orca_ready || wait_for orca_ready || skip "Orca did not start (it speak
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/program.log" &
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
-xdotool windowfocus --sync "$window"
-
-failures=0
-passes=0
-report() {
-    if [ "$1" = pass ]; then
-        echo "PASS: $2"
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $2"
-        failures=$((failures + 1))
-    fi
-}
+timeout 20 xdotool windowfocus --sync "$window" || true
 
 # The utterances after the first FROM of them (up to the first TO), one a line.
 spoken() {
@@ -210,5 +190,4 @@ fi
 
 echo "Orca spoke, in order:"
 spoken 0 | sed 's/^/  /'
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -8,10 +8,9 @@
 # in order, so once the program has answered the final Ctrl+C that copies a
 # control's text, every key sent before it has been handled.
 set -euo pipefail
+source "$(dirname "$0")/../checks.sh"
 program=$(realpath "$1")
 work=$(mktemp -d)
-failures=0
-passes=0
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
@@ -63,11 +62,9 @@ check() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     if [ "$actual" == "$expected" ]; then
-        echo "PASS: [$layout] $name"
-        passes=$((passes + 1))
+        report pass "[$layout] $name"
     else
-        echo "FAIL: [$layout] $name: expected '$expected', got '$actual'"
-        failures=$((failures + 1))
+        report fail "[$layout] $name: expected '$expected', got '$actual'"
     fi
 }
 
@@ -119,25 +116,20 @@ check_wheel() {
     xdotool mousemove --window "$window" 25 52 click 1
     landed=$(copy_focused_control)
     if [ "$day" = 1 ] && [ "$landed" = 1 ]; then
-        echo "PASS: [120 dpi] the wheel over the fields steps nothing and scrolls nothing"
-        passes=$((passes + 1))
+        report pass "[120 dpi] the wheel over the fields steps nothing and scrolls nothing"
     else
-        echo "FAIL: [120 dpi] the wheel over the fields: day '$day', a click at its place reached '$landed'"
-        failures=$((failures + 1))
+        report fail "[120 dpi] the wheel over the fields: day '$day', a click at its place reached '$landed'"
     fi
     xdotool mousemove --window "$window" 170 15 click 5 mousemove --window "$window" 25 52 click 1
     landed=$(copy_focused_control)
     if [ "$landed" = pondelok ]; then
-        echo "PASS: [120 dpi] the wheel beside the label scrolls the window"
-        passes=$((passes + 1))
+        report pass "[120 dpi] the wheel beside the label scrolls the window"
     else
-        echo "FAIL: [120 dpi] the wheel beside the label scrolls the window: the click reached '$landed'"
-        failures=$((failures + 1))
+        report fail "[120 dpi] the wheel beside the label scrolls the window: the click reached '$landed'"
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
 check_wheel
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -6,6 +6,7 @@
 #   tests/wayland/run.sh build/vikorel
 # Exits 77 (skipped) only when the compositor cannot start at all.
 set -euo pipefail
+source "$(dirname "$0")/../checks.sh"
 program=$(realpath "$1")
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -13,15 +14,6 @@ trap 'kill $client $weston 2>/dev/null || true; rm -rf "$work"' EXIT
 client=
 export XDG_RUNTIME_DIR=$work
 unset DISPLAY
-
-# Waits up to ten seconds for the command to succeed.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
 
 weston --backend=headless-backend.so --no-config --idle-time=0 --socket=vikorel-test \
     >"$work/weston.log" 2>&1 &
@@ -41,10 +33,6 @@ mapped() {
     awk '/xdg_surface[@#][0-9]+\.ack_configure/ { acked = 1 }
          acked && /wl_surface[@#][0-9]+\.attach\(wl_buffer[@#]/ { found = 1 }
          END { exit !found }' "$work/client.log"
-}
-failures=0
-report() {
-    if [ "$1" = pass ]; then echo "PASS: $2"; else echo "FAIL: $2" && failures=$((failures + 1)); fi
 }
 if wait_for mapped; then report pass "the window is mapped"; else report fail "the window is mapped"; fi
 if grep -q 'set_app_id("org.example.Vikorel")' "$work/client.log"; then
@@ -75,5 +63,4 @@ fi
 kill -0 "$weston" 2>/dev/null && report pass "the compositor still runs" ||
     report fail "the compositor still runs"
 
-echo "$((6 - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary
