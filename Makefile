@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
 	qt6-base-dev qt6-wayland qt6-translations-l10n weston \
 	xvfb xdotool xclip libxcb-damage0-dev valgrind x11-xkb-utils at-spi2-core fonts-dejavu-core pkgconf \
-	orca speech-dispatcher libglib2.0-bin dbus-daemon \
+	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)

@@ -1,13 +1,44 @@
 # What the shell tests share. Source it:
-#   wait_for COMMAND...     retries the command for up to ten seconds
+#   isolate SCRIPT ARGS...  runs the script again as the first process of a
+#                           PID namespace of its own (call it first thing)
+#   stop_everything         ends every process the isolated script started
+#   wait_for COMMAND...     retries the command for up to ten seconds, or
+#                           until $deadline (in $SECONDS) if that comes first
 #   report pass|fail NAME   prints the outcome and counts it
 #   summary                 prints the counts; fails when anything failed
 passes=0
 failures=0
 
+# In a PID namespace everything the test starts, also what daemonises itself,
+# ends when its first process ends, however that ends: the kernel kills the
+# rest, and unshare --kill-child passes on a SIGKILL sent to unshare (ctest's
+# time-out) to that first process. It also hides other runs' processes, and
+# those of the person at the machine, from programs that allow one instance.
+# Where not root, a user namespace of its own grants the PID namespace.
+isolate() {
+    [ -n "${VIKOREL_ISOLATED:-}" ] && return 0
+    local user=()
+    [ "$(id -u)" -eq 0 ] || user=(--user --map-root-user)
+    if ! unshare "${user[@]}" --fork --pid --mount-proc true 2>/dev/null; then
+        echo "FAIL: cannot make a PID namespace here (unshare ${user[*]} --fork --pid --mount-proc)"
+        exit 1
+    fi
+    VIKOREL_ISOLATED=1 exec unshare "${user[@]}" --fork --pid --mount-proc --kill-child bash "$@"
+}
+
+# Only the namespace's first process may: elsewhere kill -1 would reach
+# every process this user may signal.
+stop_everything() {
+    if [ -n "${VIKOREL_ISOLATED:-}" ] && [ $$ -eq 1 ]; then
+        kill -KILL -1 2>/dev/null || true
+    fi
+}
+
+deadline=
 wait_for() {
     for _ in $(seq 200); do
         "$@" && return 0
+        [ -n "$deadline" ] && [ "$SECONDS" -ge "$deadline" ] && return 1
         sleep 0.05
     done
     return 1

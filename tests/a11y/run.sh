@@ -1,53 +1,78 @@
 #!/usr/bin/env bash
 # The program under a real screen reader: Orca reads it on its own Xvfb, with
-# its own session bus and accessibility bus, while xdotool presses the keys a
-# blind user would. What Orca speaks is read from its debug log, where each
-# utterance is a line "SPEECH OUTPUT: '...'".
+# its own session bus, accessibility bus and speech-dispatcher, while xdotool
+# presses the keys a blind user would. What Orca speaks is read from its debug
+# log, where each utterance is a line "SPEECH OUTPUT: '...'".
 #   tests/a11y/run.sh build/vikorel
-# Exits 77 (skipped) only when Orca itself cannot start here.
+# Exits 77 (skipped) only where Orca or a tool it needs is not installed, and
+# never under CI=true: there, as anywhere else, a run that cannot start Orca
+# fails and says why.
 #
-# Nothing sleeps to let something happen or not: every step waits, with a
-# deadline, for the line it must bring. That a step spoke its outcome only once
-# is checked once the next step's line has come, since Orca speaks in order.
+# Nothing sleeps to let something happen or not: every step waits for the
+# line it must bring, and the whole run has one deadline, below ctest's
+# time-out, after which it prints where it was waiting and what was spoken.
+# That a step spoke its outcome only once is checked once the next step's
+# line has come, since Orca speaks in order.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
+isolate "$0" "$@"
 program=$(realpath "$1")
+deadline=$((SECONDS + 150))
+
+missing=
+for tool in orca speech-dispatcher spd-say gdbus dbus-daemon Xvfb xdotool script; do
+    command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+[ -x /usr/libexec/at-spi-bus-launcher ] || missing="$missing at-spi-bus-launcher"
+if [ -n "$missing" ]; then
+    echo "not installed (make deps installs them):$missing"
+    [ "${CI:-}" = true ] && { echo "FAIL: CI runs the screen reader test, never skips it"; exit 1; }
+    echo "SKIP"
+    exit 77
+fi
+
 work=$(mktemp -d)
 chmod 700 "$work"
+trap 'stop_everything; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 
-# Orca allows one instance per user and keeps its settings in HOME: this one
-# gets a home, a runtime directory and buses of its own.
+# Orca keeps its settings in HOME, speech-dispatcher its configuration in
+# XDG_CONFIG_HOME and its socket in XDG_RUNTIME_DIR: all of them this run's.
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SESSION_MANAGER
+unset WAYLAND_DISPLAY SESSION_MANAGER SPEECHD_ADDRESS
 
-# Everything started here, also what daemonised itself (speech-dispatcher, the
-# accessibility bus), carries this runtime directory in its environment.
-stop_all() {
-    local process
-    for process in /proc/[0-9]*; do
-        [ "${process#/proc/}" = $$ ] && continue
-        if { tr '\0' '\n' <"$process/environ"; } 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"; then
-            kill "${process#/proc/}" 2>/dev/null || true
-        fi
+fail_to_start() {
+    echo "FAIL: $1"
+    shift
+    local log
+    for log in "$@"; do
+        [ -s "$log" ] && { echo "--- $log:"; tail -15 "$log"; }
     done
+    exit 1
 }
-trap 'stop_all; rm -rf "$work"' EXIT
 
-skip() {
-    echo "SKIP: $1"
-    [ -s "$work/speech.log" ] && tail -5 "$work/speech.log"
-    exit 77
-}
+# Speech that always plays to the end and is heard by no one: the system's
+# configuration with its audio sent through libao to libao's null driver.
+# Played through a sound server that is not there, speech-dispatcher would
+# never finish an utterance, and Orca would wait on it, key after key.
+cp -r /etc/speech-dispatcher "$XDG_CONFIG_HOME/speech-dispatcher"
+echo 'AudioOutputMethod "libao"' >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+echo 'default_driver=null' >"$HOME/.libao"
+speech-dispatcher --run-daemon --timeout 0 --log-dir "$work/speechd" >/dev/null 2>&1 ||
+    fail_to_start "speech-dispatcher did not start" "$work/speechd/speech-dispatcher.log"
+timeout 20 spd-say --wait "Vikorel" >"$work/spd-say.log" 2>&1 ||
+    fail_to_start "speech-dispatcher did not answer: an utterance did not finish in 20 s" \
+        "$work/spd-say.log" "$work/speechd/speech-dispatcher.log"
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
-wait_for test -s "$work/display"
+wait_for test -s "$work/display" || fail_to_start "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
 
 dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
-wait_for test -s "$work/bus"
+wait_for test -s "$work/bus" || fail_to_start "the session bus did not start"
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
@@ -55,17 +80,24 @@ accessibility_on() {
     gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
         --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null 2>&1
 }
-wait_for accessibility_on || skip "the accessibility bus did not start"
+wait_for accessibility_on || fail_to_start "the accessibility bus did not start"
 
+# Orca refuses to start beside another Orca of the same user; in this
+# namespace there is none unless something here started it.
+if other=$(pgrep -x orca); then
+    fail_to_start "another Orca is running: pid $other"
+fi
 # Orca writes its debug file in blocks, so its end could be lost; written to
 # a terminal it is written line by line, and `script` keeps that terminal.
 script -q -f -c "orca --debug-file /dev/tty" "$work/speech.log" >/dev/null 2>&1 &
 spoken_lines() { grep -ac "SPEECH OUTPUT" "$work/speech.log" || true; }
 orca_ready() { [ "$(spoken_lines)" -gt 0 ]; }
-wait_for orca_ready || wait_for orca_ready || skip "Orca did not start (it speaks nothing)"
+wait_for orca_ready || wait_for orca_ready ||
+    fail_to_start "Orca did not start: it spoke nothing in 20 s" "$work/speech.log"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/program.log" &
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+[ -n "$window" ] || fail_to_start "the window did not appear" "$work/program.log"
 timeout 20 xdotool windowfocus --sync "$window" || true
 
 # The utterances after the first FROM of them (up to the first TO), one a line.
@@ -92,7 +124,19 @@ expect() {
         report pass "$step_name: $description"
     else
         report fail "$step_name: $description; heard: $(spoken "$step_start" | paste -sd '|')"
+        [ "$SECONDS" -ge "$deadline" ] && out_of_time
     fi
+    return 0
+}
+out_of_time() {
+    echo "FAIL: out of time, waiting in the step \"$step_name\""
+    print_transcript
+    summary || true
+    exit 1
+}
+print_transcript() {
+    echo "Orca spoke, in order:"
+    spoken 0 | sed 's/^/  /'
 }
 # A computation: its outcome spoken within the step and, once the next step
 # has been heard, exactly once.
@@ -116,6 +160,9 @@ check_previous_once() {
     outcome=
 }
 
+# Dates are typed at a person's pace, 150 ms a key: typed at xdotool's own
+# 12 ms, Qt 6.4's forwarding of keys to the accessibility registry stalls
+# now and then for D-Bus's 25-second time-out, and an outcome is lost.
 weekday='^(notification )?nedeľa\.?$'
 rejection='Nie je to priestupný rok, február má 28 dní\.'
 
@@ -143,23 +190,23 @@ expect '^2$' "the new value"
 begin "a click on the day's down arrow" "${day_down[@]}"
 expect '^1$' "the new value"
 
-begin "15.3.2026 and Enter in the year field" key ctrl+a type 15
-xdotool key Tab type 3
-xdotool key Tab type 2026
-xdotool key Return
+begin "15.3.2026 and Enter in the year field" key --delay 150 ctrl+a type --delay 150 15
+xdotool key --delay 150 Tab type --delay 150 3
+xdotool key --delay 150 Tab type --delay 150 2026
+xdotool key --delay 150 Return
 expect_outcome "$weekday"
 begin "Enter again, the same outcome" key Return
 expect_outcome "$weekday"
-begin "30.2.2001 and Enter" key shift+Tab shift+Tab ctrl+a type 30
-xdotool key Tab type 2
-xdotool key Tab type 2001
-xdotool key Return
+begin "30.2.2001 and Enter" key --delay 150 shift+Tab shift+Tab ctrl+a type --delay 150 30
+xdotool key --delay 150 Tab type --delay 150 2
+xdotool key --delay 150 Tab type --delay 150 2001
+xdotool key --delay 150 Return
 expect_outcome "$rejection"
 begin "Alt+P in the year field" key alt+p
 expect_outcome "$rejection"
 begin "15.3.2026 and Tab to the result field" key shift+Tab shift+Tab ctrl+a type 15
-xdotool key Tab type 3
-xdotool key Tab type 2026
+xdotool key --delay 150 Tab type --delay 150 3
+xdotool key --delay 150 Tab type --delay 150 2026
 xdotool key Tab
 expect 'Deň v týždni' "the result field"
 begin "Alt+P in the result field" key alt+p
@@ -188,6 +235,5 @@ else
     report pass "Alt+P in the info box: the info text is not spoken"
 fi
 
-echo "Orca spoke, in order:"
-spoken 0 | sed 's/^/  /'
+print_transcript
 summary

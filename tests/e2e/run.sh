@@ -9,12 +9,13 @@
 # control's text, every key sent before it has been handled.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
+isolate "$0" "$@"
 program=$(realpath "$1")
 work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_everything; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
-xvfb=$!
 for _ in $(seq 200); do
     [ -s "$work/display" ] && break
     sleep 0.05

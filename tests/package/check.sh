@@ -5,10 +5,13 @@
 # holds every file, which validate, and its program starts from there.
 #   tests/package/check.sh SOURCE_DIR PACKAGE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../checks.sh"
+isolate "$0" "$@"
 source=$(realpath "$1")
 packages=$(realpath -m "$2")
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill $xvfb 2>/dev/null || true' EXIT
+trap 'stop_everything; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 passes=0
 failures=0
 check() { # name, command...
@@ -24,7 +27,10 @@ check() { # name, command...
     fi
 }
 
-if ! make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
+# The tests have just run in this ctest; the package's own test run is left
+# to make package-clean-roots.
+if ! DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
+    make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log"
     echo "FAIL: the package builds"
     exit 1
@@ -74,8 +80,7 @@ check "package version is the project's" bash -c "[ \"\$(dpkg-deb -f '$deb' Vers
     \"\$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' '$source/debian/changelog')\" ]"
 
 Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp >"$work/display" 2>/dev/null &
-xvfb=$!
-until [ -s "$work/display" ]; do sleep 0.05; done
+wait_for test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
 "$root/usr/bin/vikorel" 2>/dev/null &
 program=$!

@@ -2,12 +2,16 @@
 # Source it as root; each root is removed, with what is mounted in it, at exit.
 #   new_root RELEASE      prints the path of a new root of that release
 #   in_root ROOT COMMAND  runs a bash command there, with a clean environment
+#   bind_into ROOT DIR    makes a directory of this machine (a cache, the
+#                         checkout) appear at the same path in the root
 #
 # debootstrap's download is kept as a tarball per release in
 # $VIKOREL_ROOT_CACHE (default /var/tmp/vikorel-roots); every root is
 # unpacked anew from it.
 root_cache=${VIKOREL_ROOT_CACHE:-/var/tmp/vikorel-roots}
-roots=()
+# new_root runs in $(...), a subshell: the roots are listed in a file that
+# the exit trap of this shell reads.
+roots_list=$(mktemp)
 
 new_root() {
     local release=$1 base="$root_cache/$1-minbase.tar"
@@ -26,7 +30,7 @@ new_root() {
     fi
     local root
     root=$(mktemp -d "$root_cache/root.XXXXXX")
-    roots+=("$root")
+    echo "$root" >>"$roots_list"
     tar -C "$root" -xf "$base"
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
@@ -44,8 +48,21 @@ in_root() {
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "set -eo pipefail; $*"
 }
 
+bind_into() {
+    local root=$1 dir=$2
+    mkdir -p "$dir" "$root$dir"
+    mount --bind "$dir" "$root$dir"
+}
+
+# Every mount point at or under a root, deepest first.
+mounts_under() {
+    awk -v root="$1" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r
+}
+
 remove_roots() {
-    local root process mounted
+    local root process mounted roots
+    mapfile -t roots <"$roots_list"
+    rm -f "$roots_list"
     for root in "${roots[@]}"; do
         # What the tests left running there (a session bus, say) holds the mounts.
         for process in /proc/[0-9]*; do
@@ -54,11 +71,15 @@ remove_roots() {
     done
     sleep 0.5
     for root in "${roots[@]}"; do
-        for mounted in dev sys proc; do
-            if mountpoint -q "$root/$mounted"; then
-                umount -R "$root/$mounted" || umount -R -l "$root/$mounted"
-            fi
+        for mounted in $(mounts_under "$root"); do
+            umount -R "$mounted" 2>/dev/null || umount -R -l "$mounted"
         done
+        # A bind-mounted cache or checkout is on the same file system: never
+        # remove a root while anything is still mounted in it.
+        if [ -n "$(mounts_under "$root")" ]; then
+            echo "left $root in place: still mounted there: $(mounts_under "$root")" >&2
+            continue
+        fi
         rm -rf --one-file-system "$root"
     done
 }

@@ -7,10 +7,12 @@
 # Exits 77 (skipped) only when the compositor cannot start at all.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
+isolate "$0" "$@"
 program=$(realpath "$1")
 work=$(mktemp -d)
 chmod 700 "$work"
-trap 'kill $client $weston 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_everything; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 client=
 export XDG_RUNTIME_DIR=$work
 unset DISPLAY
