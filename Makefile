@@ -15,7 +15,7 @@ DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenc
 	build-essential debhelper git lintian devscripts
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build run test test-debian13 package package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
 
 deps:
 	@missing=""; \
@@ -46,6 +46,17 @@ test: build
 # of the committed tree. Takes minutes; not part of `make test`.
 test-debian13:
 	$(SUDO) tests/debian13/run.sh .
+
+# Vikorel for Windows, cross-built in a clean Debian 13 root with MinGW-w64
+# against a static Qt built once from Debian's qtbase source (kept in
+# /var/tmp/vikorel-qt-mingw): build/windows/ gets vikorel.exe, the portable
+# zip and the installer. test-windows runs every Windows test under Wine.
+# Neither is part of `make test`: the first run builds Qt (about 25 minutes).
+windows:
+	$(SUDO) windows/run.sh build .
+
+test-windows:
+	$(SUDO) windows/run.sh test .
 
 # The Debian package, made by debian/ from a copy of the committed tree in
 # $(BUILD)/package/vikorel: dpkg-buildpackage writes into its tree and puts the

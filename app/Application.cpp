@@ -39,6 +39,16 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
+// Qt's translations: on Windows compiled into the program, which ships
+// alone; elsewhere those installed with Qt.
+QString QtTranslationsDirectory() {
+#ifdef Q_OS_WIN
+    return QStringLiteral(":/translations");
+#else
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -47,12 +57,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // made, in the font it shows, not first in another one.
     if (const QScreen* screen = primaryScreen())
         setFont(DesignFont(qRound(screen->logicalDotsPerInchY())));
+#ifndef Q_OS_WIN
     // Wayland compositors match the window to its menu entry by this name.
     setDesktopFileName(QStringLiteral("org.example.Vikorel"));
+#endif
     // The toolkit's own texts (the text fields' menus, the error box's button)
     // in Slovak like the rest, whatever the desktop's language.
-    if (qtTranslator.load(QStringLiteral("qtbase_sk"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTranslator.load(QStringLiteral("qtbase_sk"), QtTranslationsDirectory()))
         installTranslator(&qtTranslator);
 }
 

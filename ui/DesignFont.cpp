@@ -11,6 +11,16 @@ constexpr int DesignPixelSize = 11;
 constexpr int SmallestPixelSize = 8;
 constexpr int LargestPixelSize = 13;
 
+// The design's font where it exists: Windows maps "MS Sans Serif" to its own
+// sans serif. Elsewhere DejaVu Sans, which every Debian desktop has.
+QString FontFamily() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("MS Sans Serif");
+#else
+    return QStringLiteral("DejaVu Sans");
+#endif
+}
+
 int Scaled(int pixelSize, int logicalDpi) {
     return std::max(1, static_cast<int>(std::lround(pixelSize * logicalDpi / double{DesignDpi})));
 }
@@ -18,7 +28,7 @@ int Scaled(int pixelSize, int logicalDpi) {
 } // namespace
 
 QFont DesignFont(int logicalDpi) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(FontFamily());
     font.setStyleHint(QFont::SansSerif);
     // A font's ascent and descent grow in proportion to its size, so the
     // metrics of one size tell the text height of every other: one font is

@@ -1,4 +1,5 @@
-// The window's font: a sans-serif font whose text height is the design's 13
+// The window's font: a sans-serif font ("MS Sans Serif" on Windows, DejaVu
+// Sans elsewhere) whose text height is the design's 13
 // pixels at 96 dots per inch, scaled to the screen's resolution.
 #pragma once
 

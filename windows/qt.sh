@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Qt for Windows, cross-built from Debian's own qtbase source with MinGW-w64,
+# static, with only what Vikorel uses. Runs in a Debian root that has the
+# packages windows/run.sh installs; prints the Qt prefix as its last line.
+#
+# The build is kept in $VIKOREL_QT_CACHE (default /var/tmp/vikorel-qt-mingw),
+# one directory per Qt version and set of options, e.g. 6.8.2-1a2b3c4d5e6f.
+# A directory counts only once it holds .complete, written after the install
+# finished: a failed or stopped build is removed and built anew.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
+
+# The host tools (moc, rcc, uic, syncqt) come from qt6-base-dev-tools, so the
+# source must be that exact version.
+debian_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+qt_version=${debian_version%%+*}
+
+options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DQT_BUILD_BENCHMARKS=OFF
+    -DQT_GENERATE_SBOM=OFF
+    -DQT_UNITY_BUILD=ON
+    # Core, Gui, Widgets and Test; nothing Vikorel does not load.
+    -DFEATURE_sql=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_opengl=OFF
+    -DFEATURE_dynamicgl=OFF
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_icu=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_imageformatplugin=OFF
+    # Debian's +dfsg source has no src/3rdparty/wintab.
+    -DFEATURE_tabletevent=OFF
+    # Qt's bundled copies, built for Windows; FreeType is the offscreen
+    # platform's font engine.
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_png=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF
+    -DFEATURE_freetype=ON
+)
+
+key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake") |
+    sha256sum | cut -c1-12)
+prefix=$cache/$qt_version-$key
+
+mkdir -p "$cache"
+exec 9>"$cache/.lock" # one build at a time; a second run waits and reuses it
+flock 9
+if [ -f "$prefix/.complete" ]; then
+    echo "Qt $qt_version for Windows: cached in $prefix" >&2
+    echo "$prefix"
+    exit 0
+fi
+
+echo "Qt $qt_version for Windows: building into $prefix (about 25 minutes on 2 cores)" >&2
+rm -rf "$prefix"
+work=$(mktemp -d /tmp/qt-mingw.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+start=$SECONDS
+(
+    cd "$work"
+    apt-get source --only-source "qt6-base=$debian_version" >&2
+) 
+source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+cmake -S "$source_dir" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    "${options[@]}" >&2
+cmake --build "$work/build" >&2
+cmake --install "$work/build" >&2
+printf 'debian source %s\nbuilt in %d s\n' "$debian_version" $((SECONDS - start)) >"$prefix/.complete"
+echo "Qt $qt_version for Windows: built in $((SECONDS - start)) s, $(du -sh "$prefix" | cut -f1)" >&2
+echo "$prefix"
