@@ -10,11 +10,14 @@ out=$project/build/windows
 qt=$(bash "$here/qt.sh" | tail -1)
 version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMakeLists.txt")
 
-# Qt's toolchain file loads ours from where this checkout has it.
+# Qt's toolchain file loads ours from where this checkout has it. Debian's
+# qtbase patch skips Qt's plugin targets by default; without them a static
+# program can name no plugin to link.
 "$qt/bin/qt-cmake" -S "$project" -B "$out/build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING=ON
+    -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING=ON \
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF
 cmake --build "$out/build"
 
 # The portable zip: the program, which needs nothing beside it, and its licence.

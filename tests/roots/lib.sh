@@ -32,6 +32,10 @@ new_root() {
     root=$(mktemp -d "$root_cache/root.XXXXXX")
     echo "$root" >>"$roots_list"
     tar -C "$root" -xf "$base"
+    # The root its own mount point, so that unshare can make a mount
+    # namespace in it (the desktop tests run in PID namespaces).
+    mount --bind "$root" "$root"
+    mount --make-private "$root"
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --make-rslave "$root/sys"
