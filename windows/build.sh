@@ -32,3 +32,5 @@ makensis -V2 -DVERSION="$version" -DEXE="$out/build/vikorel.exe" -DLICENSE="$pro
 
 echo "Built in $out:"
 ls -l "$out/build/vikorel.exe" "$out/vikorel-$version-windows.zip" "$out/vikorel-$version-setup.exe"
+# A GUI program (no console window) that imports only Windows' own DLLs.
+x86_64-w64-mingw32-objdump -p "$out/build/vikorel.exe" | grep -E '^Subsystem|DLL Name'

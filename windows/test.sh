@@ -29,7 +29,10 @@ export DISPLAY=":$(head -1 "$work/display")"
 echo "Wine $(wine --version): a new prefix"
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait
-wineserver --persistent=600 # one server for the whole run: each start is a program's own
+# One server and one set of Wine's services for the whole run, started here:
+# started by the first test, they would hold ctest's output pipe open.
+wineserver --persistent=600
+wine wineboot >/dev/null 2>&1
 
 echo "== the calculation's and the window's tests, through Wine"
 # The offscreen platform draws text with FreeType from this folder.
@@ -115,7 +118,6 @@ expect_text "the window closed: exit status 0" 0 "$(close_program)"
 
 echo "== the installer"
 wine "$out/vikorel-$version-setup.exe" /S
-wineserver --wait 2>/dev/null || true
 installed="$WINEPREFIX/drive_c/Program Files/Vikorel"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vikorel'
@@ -135,9 +137,11 @@ tabs 1
 expect_text "the installed program: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
 expect_text "the installed program closes with exit status 0" 0 "$(close_program)"
 
+# The uninstaller runs a copy of itself from the temporary folder (Au_.exe)
+# and returns at once; that copy does the work.
 wine "$installed/uninstall.exe" /S
-wineserver --wait 2>/dev/null || true
-wineserver --persistent=600
+uninstaller_done() { ! pgrep -f 'Au_\.exe' >/dev/null; }
+wait_for uninstaller_done || report fail "the uninstaller ends within ten seconds"
 left=$( (find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" \
     "$WINEPREFIX/drive_c/users" -iname '*vikorel*'
     grep -il vikorel "$WINEPREFIX"/*.reg) 2>/dev/null || true)
