@@ -4,7 +4,8 @@
 ; for the current user into their own programs folder (/AllUsers and
 ; /CurrentUser choose); a Start-menu entry; an uninstaller in Add/Remove
 ; Programs. /S installs and uninstalls silently.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program runs.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Vikorel"

@@ -64,7 +64,7 @@ start_program() { # the .exe
     [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 # Closes the window as a window manager's close button does and waits for
-# the program's exit status.
+# the program's exit status, in $exit_status.
 close_program() {
     python3 - "$window" <<'PYTHON'
 import sys
@@ -77,9 +77,8 @@ message = protocol.event.ClientMessage(
 window.send_event(message, event_mask=X.NoEventMask)
 screen.flush()
 PYTHON
-    local status=0
-    wait "$program_pid" || status=$?
-    echo "$status"
+    exit_status=0
+    wait "$program_pid" || exit_status=$?
 }
 expect_text() { # name, expected, actual
     if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
@@ -114,7 +113,8 @@ keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a type:24 Tab ctrl+a
     Tab ctrl+a type:2003 alt+p
 tabs 1
 expect_text "24.12.2003 and Alt+P: the weekday" "streda" "$(copy_focused_control)"
-expect_text "the window closed: exit status 0" 0 "$(close_program)"
+close_program
+expect_text "the window closed: exit status 0" 0 "$exit_status"
 
 echo "== the installer"
 wine "$out/vikorel-$version-setup.exe" /S
@@ -135,7 +135,8 @@ start_program "$installed/vikorel.exe"
 keys type:15 Tab type:3 Tab type:2026 Return
 tabs 1
 expect_text "the installed program: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
-expect_text "the installed program closes with exit status 0" 0 "$(close_program)"
+close_program
+expect_text "the installed program closes with exit status 0" 0 "$exit_status"
 
 # The uninstaller runs a copy of itself from the temporary folder (Au_.exe)
 # and returns at once; that copy does the work.
