@@ -4,6 +4,8 @@
 #   stop_everything         ends every process the isolated script started
 #   wait_for COMMAND...     retries the command for up to ten seconds, or
 #                           until $deadline (in $SECONDS) if that comes first
+#   copy_focused_control    prints the text of the control with the focus,
+#                           copied through the clipboard (xdotool, xclip)
 #   report pass|fail NAME   prints the outcome and counts it
 #   summary                 prints the counts; fails when anything failed
 passes=0
@@ -42,6 +44,23 @@ wait_for() {
         sleep 0.05
     done
     return 1
+}
+
+# Waits until the program has taken over the clipboard, for at most ten
+# seconds: once it has answered Ctrl+C, every key sent before has been handled.
+copy_focused_control() {
+    local marker="not copied $RANDOM$RANDOM" copied
+    printf '%s' "$marker" | xclip -selection clipboard
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 200); do
+        copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+        if [ "$copied" != "$marker" ]; then
+            printf '%s' "$copied"
+            return
+        fi
+        sleep 0.05
+    done
+    printf '(nothing copied)'
 }
 
 report() {

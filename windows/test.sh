@@ -39,22 +39,6 @@ echo "== the calculation's and the window's tests, through Wine"
 QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu ctest --test-dir "$out/build" --output-on-failure ||
     report fail "ctest under Wine"
 
-# Copies the text of the focused control through the clipboard; waits until
-# the program has answered Ctrl+C, so every key before it has been handled.
-copy_focused_control() {
-    local marker="not copied $RANDOM$RANDOM" copied
-    printf '%s' "$marker" | xclip -selection clipboard
-    xdotool key ctrl+a ctrl+c
-    for _ in $(seq 200); do
-        copied=$(xclip -o -selection clipboard 2>/dev/null || true)
-        if [ "$copied" != "$marker" ]; then
-            printf '%s' "$copied"
-            return
-        fi
-        sleep 0.05
-    done
-    printf '(nothing copied)'
-}
 program_pid=
 window=
 start_program() { # the .exe
@@ -138,11 +122,11 @@ expect_text "the installed program: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focu
 close_program
 expect_text "the installed program closes with exit status 0" 0 "$exit_status"
 
-# The uninstaller runs a copy of itself from the temporary folder (Au_.exe)
-# and returns at once; that copy does the work.
+# The uninstaller runs a copy of itself from the temporary folder and
+# returns at once; that copy removes the folder, then the registry entry.
 wine "$installed/uninstall.exe" /S
-uninstaller_done() { ! pgrep -f 'Au_\.exe' >/dev/null; }
-wait_for uninstaller_done || report fail "the uninstaller ends within ten seconds"
+uninstalled() { [ ! -e "$installed" ] && ! wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
+wait_for uninstalled || true # what is left is reported below
 left=$( (find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" \
     "$WINEPREFIX/drive_c/users" -iname '*vikorel*'
     grep -il vikorel "$WINEPREFIX"/*.reg) 2>/dev/null || true)
@@ -157,7 +141,7 @@ echo "== start-up under Wine, against the stock-widget window"
 g++ -std=c++20 -O2 "$project/bench/StartupBench.cpp" -o "$work/startup_bench" \
     $(pkg-config --cflags --libs xcb xcb-damage)
 for program in vikorel stock_window; do
-    printf '#!/bin/sh\nexec wine %s\n' "$out/build/$([ $program = vikorel ] || echo windows/)$program.exe" \
+    printf '#!/bin/sh\nexec wine %s\n' "$out/build/$program.exe" \
         >"$work/$program"
     chmod +x "$work/$program"
 done

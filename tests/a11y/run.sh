@@ -163,6 +163,7 @@ check_previous_once() {
 # Dates are typed at a person's pace, 150 ms a key: typed at xdotool's own
 # 12 ms, Qt 6.4's forwarding of keys to the accessibility registry stalls
 # now and then for D-Bus's 25-second time-out, and an outcome is lost.
+pace=(--delay 150)
 weekday='^(notification )?nedeľa\.?$'
 rejection='Nie je to priestupný rok, február má 28 dní\.'
 
@@ -190,23 +191,23 @@ expect '^2$' "the new value"
 begin "a click on the day's down arrow" "${day_down[@]}"
 expect '^1$' "the new value"
 
-begin "15.3.2026 and Enter in the year field" key --delay 150 ctrl+a type --delay 150 15
-xdotool key --delay 150 Tab type --delay 150 3
-xdotool key --delay 150 Tab type --delay 150 2026
-xdotool key --delay 150 Return
+begin "15.3.2026 and Enter in the year field" key "${pace[@]}" ctrl+a type "${pace[@]}" 15
+xdotool key "${pace[@]}" Tab type "${pace[@]}" 3
+xdotool key "${pace[@]}" Tab type "${pace[@]}" 2026
+xdotool key "${pace[@]}" Return
 expect_outcome "$weekday"
 begin "Enter again, the same outcome" key Return
 expect_outcome "$weekday"
-begin "30.2.2001 and Enter" key --delay 150 shift+Tab shift+Tab ctrl+a type --delay 150 30
-xdotool key --delay 150 Tab type --delay 150 2
-xdotool key --delay 150 Tab type --delay 150 2001
-xdotool key --delay 150 Return
+begin "30.2.2001 and Enter" key "${pace[@]}" shift+Tab shift+Tab ctrl+a type "${pace[@]}" 30
+xdotool key "${pace[@]}" Tab type "${pace[@]}" 2
+xdotool key "${pace[@]}" Tab type "${pace[@]}" 2001
+xdotool key "${pace[@]}" Return
 expect_outcome "$rejection"
 begin "Alt+P in the year field" key alt+p
 expect_outcome "$rejection"
 begin "15.3.2026 and Tab to the result field" key shift+Tab shift+Tab ctrl+a type 15
-xdotool key --delay 150 Tab type --delay 150 3
-xdotool key --delay 150 Tab type --delay 150 2026
+xdotool key "${pace[@]}" Tab type "${pace[@]}" 3
+xdotool key "${pace[@]}" Tab type "${pace[@]}" 2026
 xdotool key Tab
 expect 'Deň v týždni' "the result field"
 begin "Alt+P in the result field" key alt+p

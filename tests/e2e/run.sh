@@ -16,29 +16,8 @@ trap 'stop_everything; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
+wait_for test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
-
-# Copies the text of the control that has the focus; waits until the program
-# has taken over the clipboard, for at most ten seconds.
-copy_focused_control() {
-    local marker="not copied $RANDOM$RANDOM"
-    printf '%s' "$marker" | xclip -selection clipboard
-    xdotool key ctrl+a ctrl+c
-    local copied
-    for _ in $(seq 200); do
-        copied=$(xclip -o -selection clipboard 2>/dev/null || true)
-        if [ "$copied" != "$marker" ]; then
-            printf '%s' "$copied"
-            return
-        fi
-        sleep 0.05
-    done
-    printf '%s' "(nothing copied)"
-}
 
 # Starts the program under the keyboard layout, sends the keys to the day
 # field, then copies the control that the given number of Tabs reaches and
