@@ -5,21 +5,22 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-# Every Debian package the build, the tests and the tools below need, by names
-# that Debian 12 and 13 both have (libclang-rt-dev follows the default clang).
-DEB_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev qt6-wayland qt6-translations-l10n weston \
-	xvfb xdotool xclip libxcb-damage0-dev valgrind x11-xkb-utils at-spi2-core fonts-dejavu-core pkgconf \
+# The Debian packages, by names that Debian 12 and 13 both have
+# (libclang-rt-dev follows the default clang): what building and running
+# needs, and what only the tests and the package check need.
+BUILD_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
+	qt6-base-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
+TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils valgrind at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps build-deps test-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
 
-deps:
-	@missing=""; \
-	for package in $(DEB_PACKAGES); do \
+# Installs those of the packages that are missing: apt-get update only then.
+install_missing = @missing=""; \
+	for package in $(1); do \
 		dpkg-query -W -f='$${db:Status-Status}' $$package 2>/dev/null | grep -qx installed \
 			|| missing="$$missing $$package"; \
 	done; \
@@ -29,8 +30,17 @@ deps:
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
+deps: build-deps test-deps
+
+build-deps:
+	$(call install_missing,$(BUILD_PACKAGES))
+
+# After build-deps, since apt takes one install at a time.
+test-deps: build-deps
+	$(call install_missing,$(TEST_PACKAGES))
+
 # Warnings are errors for our own builds; a plain cmake leaves them warnings.
-configure: deps
+configure: build-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON
 
 build: configure
@@ -39,7 +49,9 @@ build: configure
 run: build
 	./$(BUILD)/vikorel
 
-test: build
+# On a fresh machine the test tools are installed while the program builds.
+test:
+	$(MAKE) --no-print-directory -j2 build test-deps
 	ctest --test-dir $(BUILD) --output-on-failure
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone

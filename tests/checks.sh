@@ -1,4 +1,6 @@
 # What the shell tests share. Source it:
+#   require TEST TOOL...    skips the test (exit 77) when a tool is not
+#                           installed; under CI=true that fails instead
 #   isolate SCRIPT ARGS...  runs the script again as the first process of a
 #                           PID namespace of its own (call it first thing)
 #   stop_everything         ends every process the isolated script started
@@ -10,6 +12,28 @@
 #   summary                 prints the counts; fails when anything failed
 passes=0
 failures=0
+
+# The tests are registered whatever is installed, so that none goes missing
+# unnoticed; one whose tools are absent says which and is skipped, except in
+# CI, where make test has installed them all.
+require() {
+    local test=$1 tool missing=
+    shift
+    for tool in "$@"; do
+        case $tool in
+        /*) [ -x "$tool" ] || missing="$missing $tool" ;;
+        *) command -v "$tool" >/dev/null || missing="$missing $tool" ;;
+        esac
+    done
+    [ -z "$missing" ] && return 0
+    echo "not installed (make deps installs them):$missing"
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: CI runs the $test test, never skips it"
+        exit 1
+    fi
+    echo "SKIP"
+    exit 77
+}
 
 # In a PID namespace everything the test starts, also what daemonises itself,
 # ends when its first process ends, however that ends: the kernel kills the

@@ -15,21 +15,11 @@
 # line has come, since Orca speaks in order.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
+require "screen reader" orca speech-dispatcher spd-say gdbus dbus-daemon Xvfb xdotool script \
+    /usr/libexec/at-spi-bus-launcher
 isolate "$0" "$@"
 program=$(realpath "$1")
 deadline=$((SECONDS + 150))
-
-missing=
-for tool in orca speech-dispatcher spd-say gdbus dbus-daemon Xvfb xdotool script; do
-    command -v "$tool" >/dev/null || missing="$missing $tool"
-done
-[ -x /usr/libexec/at-spi-bus-launcher ] || missing="$missing at-spi-bus-launcher"
-if [ -n "$missing" ]; then
-    echo "not installed (make deps installs them):$missing"
-    [ "${CI:-}" = true ] && { echo "FAIL: CI runs the screen reader test, never skips it"; exit 1; }
-    echo "SKIP"
-    exit 77
-fi
 
 work=$(mktemp -d)
 chmod 700 "$work"

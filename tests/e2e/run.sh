@@ -9,6 +9,7 @@
 # control's text, every key sent before it has been handled.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
+require end-to-end Xvfb xdotool xclip setxkbmap
 isolate "$0" "$@"
 program=$(realpath "$1")
 work=$(mktemp -d)

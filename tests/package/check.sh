@@ -28,8 +28,10 @@ check() { # name, command...
 }
 
 # The tests have just run in this ctest; the package's own test run is left
-# to make package-clean-roots.
-if ! DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" DEB_BUILD_PROFILES=nocheck \
+# to make package-clean-roots. Without parallel=, debhelper builds on one core.
+options="nocheck ${DEB_BUILD_OPTIONS:-}"
+[[ $options == *parallel=* ]] || options="$options parallel=$(nproc)"
+if ! DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=nocheck \
     make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log"
     echo "FAIL: the package builds"

@@ -4,9 +4,10 @@
 # (org.example.Vikorel, so that the compositor gives it the launcher's icon),
 # and ends on SIGTERM without a protocol error or a crash.
 #   tests/wayland/run.sh build/vikorel
-# Exits 77 (skipped) only when the compositor cannot start at all.
+# Exits 77 (skipped) only where weston is not installed, and never under CI=true.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
+require Wayland weston
 isolate "$0" "$@"
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -21,9 +22,9 @@ weston --backend=headless-backend.so --no-config --idle-time=0 --socket=vikorel-
     >"$work/weston.log" 2>&1 &
 weston=$!
 if ! wait_for test -S "$work/vikorel-test"; then
-    echo "SKIP: weston could not start a headless compositor here:"
+    echo "FAIL: weston could not start a headless compositor here:"
     tail -5 "$work/weston.log"
-    exit 77
+    exit 1
 fi
 
 WAYLAND_DISPLAY=vikorel-test QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" \
