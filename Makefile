@@ -7,16 +7,18 @@ FUZZ_SECONDS ?= 60
 
 # The Debian packages, by names that Debian 12 and 13 both have
 # (libclang-rt-dev follows the default clang): what building and running
-# needs, and what only the tests and the package check need.
+# needs, what only the tests and the package check need, and what only the
+# start-up benchmark needs.
 BUILD_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
 	qt6-base-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
-TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils valgrind at-spi2-core \
+TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts
+BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps build-deps test-deps bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
 
 # Installs those of the packages that are missing: apt-get update only then.
 install_missing = @missing=""; \
@@ -30,7 +32,7 @@ install_missing = @missing=""; \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-deps: build-deps test-deps
+deps: build-deps test-deps bench-deps
 
 build-deps:
 	$(call install_missing,$(BUILD_PACKAGES))
@@ -39,20 +41,27 @@ build-deps:
 test-deps: build-deps
 	$(call install_missing,$(TEST_PACKAGES))
 
+bench-deps: build-deps
+	$(call install_missing,$(BENCH_PACKAGES))
+
 # Warnings are errors for our own builds; a plain cmake leaves them warnings.
 configure: build-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON
 
 build: configure
-	cmake --build $(BUILD)
+	$(BUILD_PRIORITY) cmake --build $(BUILD)
 
 run: build
 	./$(BUILD)/vikorel
 
 # On a fresh machine the test tools are installed while the program builds.
+# The build yields the processor to apt, whose one process has the longer way
+# to go; the compiler takes whatever apt leaves, and both cores once it is done.
+# Two tests at a time: the package check's build (which yields, too) runs
+# beside the tests that mostly wait for a display or a screen reader.
 test:
-	$(MAKE) --no-print-directory -j2 build test-deps
-	ctest --test-dir $(BUILD) --output-on-failure
+	$(MAKE) --no-print-directory -j2 build test-deps BUILD_PRIORITY="nice -n 10"
+	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
 # of the committed tree. Takes minutes; not part of `make test`.
@@ -95,7 +104,7 @@ bench: build
 	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/arrow_rhythm
 
-bench-startup: build
+bench-startup: build bench-deps
 	bench/startup.sh $(BUILD) 30 5
 
 # The real window, rendered offscreen, for the README.

@@ -31,7 +31,9 @@ check() { # name, command...
 # to make package-clean-roots. Without parallel=, debhelper builds on one core.
 options="nocheck ${DEB_BUILD_OPTIONS:-}"
 [[ $options == *parallel=* ]] || options="$options parallel=$(nproc)"
-if ! DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=nocheck \
+# The build yields the processor to the tests that run beside it, some of
+# which time what they see.
+if ! DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=nocheck nice -n 10 \
     make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log"
     echo "FAIL: the package builds"
