@@ -45,8 +45,12 @@ bench-deps: build-deps
 	$(call install_missing,$(BENCH_PACKAGES))
 
 # Warnings are errors for our own builds; a plain cmake leaves them warnings.
+# Debug information is line tables only (-g1): backtraces and callgrind's
+# figures per line need no more, and the full kind, for every Qt template a
+# test uses, nearly doubles the time a test takes to compile.
 configure: build-deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 build: configure
 	$(BUILD_PRIORITY) cmake --build $(BUILD)
