@@ -53,18 +53,16 @@ configure: build-deps
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 build: configure
-	$(BUILD_PRIORITY) cmake --build $(BUILD)
+	cmake --build $(BUILD)
 
 run: build
 	./$(BUILD)/vikorel
 
 # On a fresh machine the test tools are installed while the program builds.
-# The build yields the processor to apt, whose one process has the longer way
-# to go; the compiler takes whatever apt leaves, and both cores once it is done.
 # Two tests at a time: the package check's build (which yields, too) runs
 # beside the tests that mostly wait for a display or a screen reader.
 test:
-	$(MAKE) --no-print-directory -j2 build test-deps BUILD_PRIORITY="nice -n 10"
+	$(MAKE) --no-print-directory -j2 build test-deps
 	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
