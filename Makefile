@@ -85,7 +85,7 @@ test-windows:
 # $(BUILD)/package/vikorel: dpkg-buildpackage writes into its tree and puts the
 # package beside it, so the checkout and its parent stay clean.
 #   sudo apt install ./$(BUILD)/package/vikorel_1.0_amd64.deb
-package: deps
+package: test-deps
 	rm -rf $(BUILD)/package
 	mkdir -p $(BUILD)/package/vikorel
 	git archive HEAD | tar -x -C $(BUILD)/package/vikorel

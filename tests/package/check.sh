@@ -30,11 +30,11 @@ check() { # name, command...
 # The tests have just run in this ctest; the package's own test run is left
 # to make package-clean-roots. Without parallel=, debhelper builds on one core.
 # Line tables (-g1) are debug information enough for what is checked here and
-# halve the compile; make package keeps Debian's flags as they are.
+# shorten the compile; make package keeps Debian's flags as they are. The
+# build yields the processor to the tests beside it, some of which time what
+# they see.
 options="nocheck ${DEB_BUILD_OPTIONS:-}"
 [[ $options == *parallel=* ]] || options="$options parallel=$(nproc)"
-# The build yields the processor to the tests that run beside it, some of
-# which time what they see.
 if ! DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=nocheck DEB_CXXFLAGS_APPEND=-g1 nice -n 10 \
     make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log"
