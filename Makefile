@@ -7,42 +7,45 @@ FUZZ_SECONDS ?= 60
 
 # The Debian packages, by names that Debian 12 and 13 both have
 # (libclang-rt-dev follows the default clang): what building and running
-# needs, what only the tests and the package check need, and what only the
-# start-up benchmark needs.
+# needs; what the package check needs (Debian's packaging tools, and a display
+# for the packaged program); what the other desktop tests add; and what only
+# the start-up benchmark needs.
 BUILD_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
 	qt6-base-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
-TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
-	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps \
-	dpkg-dev file desktop-file-utils appstream binutils \
-	build-essential debhelper git lintian devscripts
+PACKAGING_PACKAGES := dpkg-dev file desktop-file-utils appstream binutils \
+	build-essential debhelper git lintian devscripts xvfb xdotool
+DESKTOP_PACKAGES := weston xclip x11-xkb-utils at-spi2-core \
+	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps
+TEST_PACKAGES := $(PACKAGING_PACKAGES) $(DESKTOP_PACKAGES)
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+# Set by make test and make deps: what installs after the build tools, to
+# download while they install.
+DOWNLOAD_NEXT ?=
 
-.PHONY: deps build-deps test-deps bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps build-deps test-deps packaging-deps desktop-deps bench-deps configure build run \
+	test test-package test-program test-debian13 windows test-windows package \
+	package-clean-roots fuzz bench bench-startup screenshot clean
 
-# Installs those of the packages that are missing: apt-get update only then.
-install_missing = @missing=""; \
-	for package in $(1); do \
-		dpkg-query -W -f='$${db:Status-Status}' $$package 2>/dev/null | grep -qx installed \
-			|| missing="$$missing $$package"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:$$missing"; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
-	fi
-
-deps: build-deps test-deps bench-deps
+# apt takes one install at a time, so each set of packages installs after
+# the one before.
+deps:
+	$(MAKE) --no-print-directory bench-deps test-deps \
+		DOWNLOAD_NEXT="$(TEST_PACKAGES) $(BENCH_PACKAGES)"
 
 build-deps:
-	$(call install_missing,$(BUILD_PACKAGES))
+	@tools/install-packages.sh $(BUILD_PACKAGES) --download-next $(DOWNLOAD_NEXT)
 
-# After build-deps, since apt takes one install at a time.
-test-deps: build-deps
-	$(call install_missing,$(TEST_PACKAGES))
+packaging-deps: build-deps
+	@tools/install-packages.sh $(PACKAGING_PACKAGES)
+
+desktop-deps: packaging-deps
+	@tools/install-packages.sh $(DESKTOP_PACKAGES)
+
+test-deps: packaging-deps desktop-deps
 
 bench-deps: build-deps
-	$(call install_missing,$(BENCH_PACKAGES))
+	@tools/install-packages.sh $(BENCH_PACKAGES)
 
 # Warnings are errors for our own builds; a plain cmake leaves them warnings.
 # Debug information is line tables only (-g1): backtraces and callgrind's
@@ -58,12 +61,22 @@ build: configure
 run: build
 	./$(BUILD)/vikorel
 
-# On a fresh machine the test tools are installed while the program builds.
-# Two tests at a time: the package check's build (which yields, too) runs
-# beside the tests that mostly wait for a display or a screen reader.
+# On a fresh machine make test overlaps what it can: the test tools download
+# while the build tools install; the program builds while the test tools
+# install; the package check, which needs the source and the packaging tools
+# but not the build, starts as soon as those are in. The other tests run two
+# at a time once the program and the desktop tools are there. -k: every test
+# runs, whichever fails.
 test:
-	$(MAKE) --no-print-directory -j2 build test-deps
-	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
+	$(MAKE) --no-print-directory -j3 -k test-package test-program DOWNLOAD_NEXT="$(TEST_PACKAGES)"
+
+# Its own ctest directory (tests/), so that its log and the other tests' log,
+# written at the same time, stay apart.
+test-package: configure packaging-deps
+	ctest --test-dir $(BUILD)/tests --output-on-failure --tests-regex '^package$$'
+
+test-program: build test-deps
+	ctest --test-dir $(BUILD) --output-on-failure --parallel 2 --exclude-regex '^package$$'
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
 # of the committed tree. Takes minutes; not part of `make test`.
@@ -85,7 +98,7 @@ test-windows:
 # $(BUILD)/package/vikorel: dpkg-buildpackage writes into its tree and puts the
 # package beside it, so the checkout and its parent stay clean.
 #   sudo apt install ./$(BUILD)/package/vikorel_1.0_amd64.deb
-package: test-deps
+package: packaging-deps
 	rm -rf $(BUILD)/package
 	mkdir -p $(BUILD)/package/vikorel
 	git archive HEAD | tar -x -C $(BUILD)/package/vikorel

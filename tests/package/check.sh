@@ -27,15 +27,17 @@ check() { # name, command...
     fi
 }
 
-# The tests have just run in this ctest; the package's own test run is left
-# to make package-clean-roots. Without parallel=, debhelper builds on one core.
-# Line tables (-g1) are debug information enough for what is checked here and
-# shorten the compile; make package keeps Debian's flags as they are. The
-# build yields the processor to the tests beside it, some of which time what
-# they see.
+# The same tests run in this ctest or beside it (make test); the package's own
+# test run is left to make package-clean-roots. Without parallel=, debhelper
+# builds on one core. Line tables (-g1) are debug information enough for what
+# is checked here and shorten the compile; make package keeps Debian's flags
+# as they are. The build yields the processor to the program's build and the
+# tests beside it, some of which time what they see. The make that runs this
+# (make test) passes it no flags: its -j and -k are not the package build's.
 options="nocheck ${DEB_BUILD_OPTIONS:-}"
 [[ $options == *parallel=* ]] || options="$options parallel=$(nproc)"
-if ! DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=nocheck DEB_CXXFLAGS_APPEND=-g1 nice -n 10 \
+if ! env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+    DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES=nocheck DEB_CXXFLAGS_APPEND=-g1 nice -n 10 \
     make -s -C "$source" package BUILD="$(dirname "$packages")" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log"
     echo "FAIL: the package builds"
