@@ -7,42 +7,31 @@ FUZZ_SECONDS ?= 60
 
 # The Debian packages, by names that Debian 12 and 13 both have
 # (libclang-rt-dev follows the default clang): what building and running
-# needs; what the package check needs (Debian's packaging tools, and a display
-# for the packaged program); what the other desktop tests add; and what only
-# the start-up benchmark needs.
+# needs, what only the tests and the package check need, and what only the
+# start-up benchmark needs.
 BUILD_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
 	qt6-base-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
-PACKAGING_PACKAGES := dpkg-dev file desktop-file-utils appstream binutils \
-	build-essential debhelper git lintian devscripts xvfb xdotool
-DESKTOP_PACKAGES := weston xclip x11-xkb-utils at-spi2-core \
-	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps
-TEST_PACKAGES := $(PACKAGING_PACKAGES) $(DESKTOP_PACKAGES)
+TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
+	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon procps \
+	dpkg-dev file desktop-file-utils appstream binutils \
+	build-essential debhelper git lintian devscripts
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
-# Set by make test and make deps: what installs after the build tools, to
-# download while they install.
+# What installs after the build tools, set by make test and make deps: it
+# downloads while they install.
 DOWNLOAD_NEXT ?=
 
-.PHONY: deps build-deps test-deps packaging-deps desktop-deps bench-deps configure build run \
-	test test-package test-program test-debian13 windows test-windows package \
-	package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps build-deps test-deps bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
 
-# apt takes one install at a time, so each set of packages installs after
-# the one before.
+# apt takes one install at a time: each set installs after the build tools.
 deps:
-	$(MAKE) --no-print-directory bench-deps test-deps \
-		DOWNLOAD_NEXT="$(TEST_PACKAGES) $(BENCH_PACKAGES)"
+	$(MAKE) --no-print-directory test-deps bench-deps DOWNLOAD_NEXT="$(TEST_PACKAGES) $(BENCH_PACKAGES)"
 
 build-deps:
 	@tools/install-packages.sh $(BUILD_PACKAGES) --download-next $(DOWNLOAD_NEXT)
 
-packaging-deps: build-deps
-	@tools/install-packages.sh $(PACKAGING_PACKAGES)
-
-desktop-deps: packaging-deps
-	@tools/install-packages.sh $(DESKTOP_PACKAGES)
-
-test-deps: packaging-deps desktop-deps
+test-deps: build-deps
+	@tools/install-packages.sh $(TEST_PACKAGES)
 
 bench-deps: build-deps
 	@tools/install-packages.sh $(BENCH_PACKAGES)
@@ -61,22 +50,13 @@ build: configure
 run: build
 	./$(BUILD)/vikorel
 
-# On a fresh machine make test overlaps what it can: the test tools download
-# while the build tools install; the program builds while the test tools
-# install; the package check, which needs the source and the packaging tools
-# but not the build, starts as soon as those are in. The other tests run two
-# at a time once the program and the desktop tools are there. -k: every test
-# runs, whichever fails.
+# On a fresh machine the test tools download while the build tools install,
+# and install while the program builds. Two tests at a time: the package
+# check's build (which yields) runs beside the tests that mostly wait for a
+# display or a screen reader.
 test:
-	$(MAKE) --no-print-directory -j3 -k test-package test-program DOWNLOAD_NEXT="$(TEST_PACKAGES)"
-
-# Its own ctest directory (tests/), so that its log and the other tests' log,
-# written at the same time, stay apart.
-test-package: configure packaging-deps
-	ctest --test-dir $(BUILD)/tests --output-on-failure --tests-regex '^package$$'
-
-test-program: build test-deps
-	ctest --test-dir $(BUILD) --output-on-failure --parallel 2 --exclude-regex '^package$$'
+	$(MAKE) --no-print-directory -j2 build test-deps DOWNLOAD_NEXT="$(TEST_PACKAGES)"
+	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
 # of the committed tree. Takes minutes; not part of `make test`.
@@ -98,7 +78,7 @@ test-windows:
 # $(BUILD)/package/vikorel: dpkg-buildpackage writes into its tree and puts the
 # package beside it, so the checkout and its parent stay clean.
 #   sudo apt install ./$(BUILD)/package/vikorel_1.0_amd64.deb
-package: packaging-deps
+package: test-deps
 	rm -rf $(BUILD)/package
 	mkdir -p $(BUILD)/package/vikorel
 	git archive HEAD | tar -x -C $(BUILD)/package/vikorel

@@ -45,12 +45,14 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "${arguments[@]}"
 fi
 echo "Installing: ${wanted[*]}"
-apt-get update -qq
-
-if [ -d "$downloads" ]; then
+# Packages downloaded ahead: the call before refreshed the package lists
+# moments ago, so this one needs no apt-get update of its own.
+if [ -n "$(find "$downloads" -maxdepth 0 -mmin -60 2>/dev/null)" ]; then
     find "$downloads" -maxdepth 1 -name '*.deb' -exec mv -t /var/cache/apt/archives {} +
-    rm -rf "$downloads"
+else
+    apt-get update -qq
 fi
+rm -rf "$downloads"
 
 downloading=
 mapfile -t later < <(missing "${next[@]}")
