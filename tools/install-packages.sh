@@ -6,7 +6,7 @@
 # On a fresh machine apt spends minutes unpacking and configuring, and the
 # network idles meanwhile. The packages after --download-next are the ones a
 # later call will install (make test's test tools): what they add to the
-# packages installed now downloads beside this install, into $downloads,
+# packages installed now downloads while these unpack, into $downloads,
 # and the next call that installs anything hands those files to apt, which
 # checks them against the package lists as it does its own downloads.
 # apt-get download takes no lock; where it fails, apt downloads them itself.
@@ -60,6 +60,9 @@ if [ ${#later[@]} -gt 0 ]; then
     mapfile -t extra < <(comm -13 <(would_install "${wanted[@]}") \
         <(would_install "${wanted[@]}" "${later[@]}"))
     if [ ${#extra[@]} -gt 0 ]; then
+        # These first, so that the two downloads do not share the line: the
+        # next packages then download while these unpack.
+        apt-get install --download-only -y -qq --no-install-recommends "${wanted[@]}"
         mkdir -p "$downloads"
         chown _apt "$downloads" 2>/dev/null || true # apt downloads as _apt where it can
         (cd "$downloads" && apt-get download -qq "${extra[@]}" >/dev/null 2>&1) &
