@@ -58,7 +58,7 @@ run: build
 # check's build (which yields) runs beside the tests that mostly wait for a
 # display or a screen reader.
 test:
-	$(MAKE) --no-print-directory -j2 build test-deps DOWNLOAD_NEXT="$(TEST_PACKAGES)"
+	$(MAKE) --no-print-directory build test-deps DOWNLOAD_NEXT="$(TEST_PACKAGES)"
 	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
