@@ -20,21 +20,21 @@ TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	build-essential debhelper git lintian devscripts
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
-# What installs after the build tools, set by make test and make deps: it
-# downloads while they install.
-DOWNLOAD_NEXT ?=
 
-.PHONY: deps build-deps test-deps bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
 
-# apt takes one install at a time: each set installs after the build tools.
-deps:
-	$(MAKE) --no-print-directory test-deps bench-deps DOWNLOAD_NEXT="$(TEST_PACKAGES) $(BENCH_PACKAGES)"
+# Each set installs after the build tools: apt takes one install at a time.
+deps: build-deps test-deps bench-deps
 
 build-deps:
-	@tools/install-packages.sh $(BUILD_PACKAGES) --download-next $(DOWNLOAD_NEXT)
+	@tools/install-packages.sh $(BUILD_PACKAGES)
 
 test-deps: build-deps
 	@tools/install-packages.sh $(TEST_PACKAGES)
+
+# What test-deps would install, downloaded ahead (no install, no lock).
+test-downloads: build-deps
+	@tools/install-packages.sh --download-only $(TEST_PACKAGES)
 
 bench-deps: build-deps
 	@tools/install-packages.sh $(BENCH_PACKAGES)
@@ -53,12 +53,14 @@ build: configure
 run: build
 	./$(BUILD)/vikorel
 
-# On a fresh machine the test tools download while the build tools install,
-# and install while the program builds. Two tests at a time: the package
-# check's build (which yields) runs beside the tests that mostly wait for a
-# display or a screen reader.
+# On a fresh machine the test tools download while the program builds, then
+# install. The build and apt's install, both busy on the processor, take
+# longer side by side than one after the other. Two tests at a time: the
+# package check's build (which yields) runs beside the tests that mostly wait
+# for a display or a screen reader.
 test:
-	$(MAKE) --no-print-directory build test-deps DOWNLOAD_NEXT="$(TEST_PACKAGES)"
+	$(MAKE) --no-print-directory -j2 build test-downloads
+	$(MAKE) --no-print-directory test-deps
 	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone

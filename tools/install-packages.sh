@@ -1,29 +1,23 @@
 #!/usr/bin/env bash
 # Installs those of the given Debian packages that are missing, with sudo
 # when not root and apt-get update only then.
-#   tools/install-packages.sh PACKAGE... [--download-next PACKAGE...]
+#   tools/install-packages.sh PACKAGE...
+#   tools/install-packages.sh --download-only PACKAGE...
 #
-# On a fresh machine apt spends minutes unpacking and configuring, and the
-# network idles meanwhile. The packages after --download-next are the ones a
-# later call will install (make test's test tools): what they add to the
-# packages installed now downloads while these unpack, into $downloads,
-# and the next call that installs anything hands those files to apt, which
-# checks them against the package lists as it does its own downloads.
-# apt-get download takes no lock; where it fails, apt downloads them itself.
+# With --download-only it installs nothing: what installing the packages
+# would add downloads into $downloads, and the next call that installs hands
+# those files to apt, which checks them against the package lists as it does
+# its own downloads. make test downloads the test tools so while the program
+# builds: apt-get download takes no lock, and the build leaves the network
+# idle. Where a download fails, the install fetches the package itself.
 set -euo pipefail
 downloads=/var/cache/apt/archives/vikorel-downloads
 arguments=("$@")
-now=()
-next=()
-while [ $# -gt 0 ]; do
-    if [ "$1" = --download-next ]; then
-        shift
-        next=("$@")
-        break
-    fi
-    now+=("$1")
+download_only=
+if [ "${1:-}" = --download-only ]; then
+    download_only=1
     shift
-done
+fi
 
 missing() {
     local package
@@ -33,44 +27,34 @@ missing() {
     done
 }
 
-# What apt would install for these packages, as name=version, sorted.
-would_install() {
-    apt-get install --simulate --no-install-recommends "$@" |
-        awk '$1 == "Inst" { sub(/^\(/, "", $3); print $2 "=" $3 }' | sort
-}
-
-mapfile -t wanted < <(missing "${now[@]}")
+mapfile -t wanted < <(missing "$@")
 [ ${#wanted[@]} -gt 0 ] || exit 0
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo "$0" "${arguments[@]}"
 fi
+
+if [ -n "$download_only" ]; then
+    echo "Downloading what installing these adds: ${wanted[*]}"
+    apt-get update -qq
+    # What apt would install, as name=version.
+    mapfile -t packages < <(apt-get install --simulate --no-install-recommends "${wanted[@]}" |
+        awk '$1 == "Inst" { sub(/^\(/, "", $3); print $2 "=" $3 }')
+    rm -rf "$downloads"
+    mkdir -p "$downloads"
+    chown _apt "$downloads" 2>/dev/null || true # apt downloads as _apt where it can
+    cd "$downloads"
+    apt-get download -qq "${packages[@]}" >/dev/null 2>&1 ||
+        echo "(not every package downloaded ahead; the install will fetch the rest)"
+    exit 0
+fi
+
 echo "Installing: ${wanted[*]}"
-# Packages downloaded ahead: the call before refreshed the package lists
-# moments ago, so this one needs no apt-get update of its own.
+# Packages downloaded ahead: that call refreshed the package lists moments
+# ago, so this one needs no apt-get update of its own.
 if [ -n "$(find "$downloads" -maxdepth 0 -mmin -60 2>/dev/null)" ]; then
     find "$downloads" -maxdepth 1 -name '*.deb' -exec mv -t /var/cache/apt/archives {} +
 else
     apt-get update -qq
 fi
 rm -rf "$downloads"
-
-downloading=
-mapfile -t later < <(missing "${next[@]}")
-if [ ${#later[@]} -gt 0 ]; then
-    mapfile -t extra < <(comm -13 <(would_install "${wanted[@]}") \
-        <(would_install "${wanted[@]}" "${later[@]}"))
-    if [ ${#extra[@]} -gt 0 ]; then
-        # These first, so that the two downloads do not share the line: the
-        # next packages then download while these unpack.
-        apt-get install --download-only -y -qq --no-install-recommends "${wanted[@]}"
-        mkdir -p "$downloads"
-        chown _apt "$downloads" 2>/dev/null || true # apt downloads as _apt where it can
-        (cd "$downloads" && apt-get download -qq "${extra[@]}" >/dev/null 2>&1) &
-        downloading=$!
-    fi
-fi
-
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${wanted[@]}"
-if [ -n "$downloading" ]; then
-    wait "$downloading" || echo "(the next packages did not all download ahead; apt will fetch them)"
-fi
