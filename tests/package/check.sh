@@ -27,13 +27,13 @@ check() { # name, command...
     fi
 }
 
-# The same tests run in this ctest or beside it (make test); the package's own
-# test run is left to make package-clean-roots. Without parallel=, debhelper
-# builds on one core. Line tables (-g1) are debug information enough for what
-# is checked here and shorten the compile; make package keeps Debian's flags
-# as they are. The build yields the processor to the program's build and the
-# tests beside it, some of which time what they see. The make that runs this
-# (make test) passes it no flags: its -j and -k are not the package build's.
+# The tests have just run in this ctest; the package's own test run is left
+# to make package-clean-roots. Without parallel=, debhelper builds on one core.
+# Line tables (-g1) are debug information enough for what is checked here and
+# shorten the compile; make package keeps Debian's flags as they are. The
+# build yields the processor to the tests beside it, some of which time what
+# they see. A make that runs this (make -jN test) passes it no flags: its -j
+# and jobserver are not the package build's.
 options="nocheck ${DEB_BUILD_OPTIONS:-}"
 [[ $options == *parallel=* ]] || options="$options parallel=$(nproc)"
 if ! env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
