@@ -7,9 +7,9 @@
 # With --download-only it installs nothing: what installing the packages
 # would add downloads into $downloads, and the next call that installs hands
 # those files to apt, which checks them against the package lists as it does
-# its own downloads. make test downloads the test tools so while the program
-# builds: apt-get download takes no lock, and the build leaves the network
-# idle. Where a download fails, the install fetches the package itself.
+# its own downloads. make test downloads the test tools this way while the
+# program builds: apt-get download takes no lock, and the build leaves the
+# network idle. Where a download fails, the install fetches the package itself.
 set -euo pipefail
 downloads=/var/cache/apt/archives/vikorel-downloads
 arguments=("$@")
