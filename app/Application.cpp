@@ -92,3 +92,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         return true;
     }
 }
+
+#include "moc_Application.cpp"

@@ -41,3 +41,5 @@ void TButton::HandleKeyPress(QKeyEvent* event) {
     }
     QPushButton::keyPressEvent(event);
 }
+
+#include "moc_Button.cpp"

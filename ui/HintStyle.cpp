@@ -11,3 +11,5 @@ int THintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
+
+#include "moc_HintStyle.cpp"

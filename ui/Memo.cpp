@@ -79,3 +79,5 @@ void TMemo::ApplyColours() {
     own.setColor(QPalette::Text, text);
     setPalette(own);
 }
+
+#include "moc_Memo.cpp"

@@ -56,3 +56,5 @@ void TSpinButton::Repeat() {
     repeatsDue = std::max(repeatsDue + 1, sinceFirst / RepeatMs + 1);
     ScheduleRepeat();
 }
+
+#include "moc_SpinButton.cpp"

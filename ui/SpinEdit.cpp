@@ -281,3 +281,5 @@ void TSpinEdit::resizeEvent(QResizeEvent* event) {
     downButton->setGeometry(width() - frame - buttonWidth, frame + innerHeight / 2, buttonWidth,
                             innerHeight - innerHeight / 2);
 }
+
+#include "moc_SpinEdit.cpp"

@@ -214,3 +214,5 @@ void TForm1::WriteInfoText() {
     for (const QString& line : InfoText)
         Memo1->appendPlainText(line);
 }
+
+#include "moc_Unit1.cpp"
