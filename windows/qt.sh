@@ -24,6 +24,11 @@ options=(
     -DQT_BUILD_BENCHMARKS=OFF
     -DQT_GENERATE_SBOM=OFF
     -DQT_UNITY_BUILD=ON
+    # Size: -Os, and every function and datum in a section of its own, so
+    # that the program's link drops what it never reaches (--gc-sections,
+    # which Qt passes on to whatever links it).
+    -DFEATURE_optimize_size=ON
+    -DFEATURE_gc_binaries=ON
     # Core, Gui, Widgets and Test; nothing Vikorel does not load.
     -DFEATURE_sql=OFF
     -DFEATURE_network=OFF
@@ -38,6 +43,9 @@ options=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_imageformatplugin=OFF
+    -DFEATURE_direct2d=OFF
+    -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF
     # Debian's +dfsg source has no src/3rdparty/wintab.
     -DFEATURE_tabletevent=OFF
     # Qt's bundled copies, built for Windows; FreeType is the offscreen

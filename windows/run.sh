@@ -28,7 +28,9 @@ bind_into "$root" "$project"
 # Downloaded packages kept between runs.
 mkdir -p "$apt_cache"
 mount --bind "$apt_cache" "$root/var/cache/apt/archives"
-echo "deb-src http://deb.debian.org/debian $release main" >>"$root/etc/apt/sources.list"
+# Qt's source comes from the mirror the root was made from: each deb line's
+# deb-src twin.
+sed -n 's/^deb /deb-src /p' "$root/etc/apt/sources.list" >"$root/etc/apt/sources.list.d/deb-src.list"
 
 echo "Debian $(cat "$root/etc/debian_version"): installing the Windows tool chain" >&2
 in_root "$root" "
