@@ -21,7 +21,7 @@ TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-startup screenshot clean
+.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-paste bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -103,6 +103,10 @@ fuzz: build
 bench: build
 	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/arrow_rhythm
+
+# A long paste into each control of the real window: 100 kB, 1 MB and 10 MB.
+bench-paste: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/paste_bench 100 1000 10000 2>/dev/null
 
 bench-startup: build bench-deps
 	bench/startup.sh $(BUILD) 30 5

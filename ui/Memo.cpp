@@ -3,6 +3,9 @@
 #include "ui/ErrorBox.h"
 
 #include <QEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <cmath>
 
 namespace {
@@ -27,6 +30,22 @@ QColor LightenedUntilReadable(const QColor& colour, const QColor& background) {
     return mixed;
 }
 
+// A block's state while it holds a word longer than TMemo::LongestWrappedWord.
+constexpr int HoldsLongWord = 1;
+
+// A run of more characters than the box holds in a line, with no blank to
+// break it at. Qt might break it elsewhere too (at a hyphen, between
+// ideographs), but being wider than the box it breaks in any case.
+bool HasLongWord(QStringView text) {
+    qsizetype run = 0;
+    for (QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > TMemo::LongestWrappedWord)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
@@ -36,7 +55,45 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 }
 
 TMemo::TMemo(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent) {
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Before the document's layout sees the change: a new wrap mode then
+    // lays it out once, in that mode.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int charsAdded) {
+                RunHandler([&] { NoteLongWords(from, charsAdded); });
+            });
     ApplyColours();
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    // Switched before the text arrives, the box lays the long word out once,
+    // not first at word boundaries.
+    if (!WrapsAnywhere() && source->hasText() && HasLongWord(source->text()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+bool TMemo::WrapsAnywhere() const {
+    return wordWrapMode() == QTextOption::WrapAnywhere;
+}
+
+void TMemo::NoteLongWords(int from, int charsAdded) {
+    bool longWord = false;
+    const QTextBlock last = document()->findBlock(from + charsAdded);
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        const bool holds = HasLongWord(block.text());
+        block.setUserState(holds ? HoldsLongWord : 0);
+        longWord = longWord || holds;
+        if (block == last)
+            break;
+    }
+    // Only when the box wraps anywhere may the last long word just have gone.
+    for (QTextBlock block = document()->firstBlock();
+         !longWord && WrapsAnywhere() && block.isValid(); block = block.next())
+        longWord = block.userState() == HoldsLongWord;
+    if (longWord != WrapsAnywhere())
+        setWordWrapMode(longWord ? QTextOption::WrapAnywhere
+                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void TMemo::SetFontColour(const QColor& designed) {

@@ -114,9 +114,8 @@ void TForm1::CreateControls() {
     Button1->setAccessibleDescription(Button1->toolTip());
 
     Memo1->setAccessibleName(QStringLiteral("Informácie a správy"));
+    // No scroll bars: lines wrap at the box's edge (see TMemo).
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // No scroll bars, so a word wider than the box is broken at its edge.
-    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTabChangesFocus(true);

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
@@ -716,6 +717,40 @@ private slots:
         QVERIFY(!form->Memo1->verticalScrollBar()->isVisible());
     }
 
+    // A word longer than any line breaks anywhere; while the box holds one,
+    // every line does, and once it is gone lines break at blanks again.
+    void infoBoxBreaksAtBlanksAgainOnceALongWordIsGone() {
+        const QString message = QString::fromUtf8(ThirtyDayMonthMessage.data());
+        const QString longWord(TMemo::LongestWrappedWord + 1, QChar(u'W'));
+        const auto linesEndAtBlanks = [&] {
+            const QTextBlock block = form->Memo1->document()->firstBlock();
+            for (int i = 0; i + 1 < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                if (!block.text().at(line.textStart() + line.textLength() - 1).isSpace())
+                    return false;
+            }
+            return true;
+        };
+        form->Memo1->setPlainText(message);
+        QVERIFY(linesEndAtBlanks());
+
+        QApplication::clipboard()->setText(longWord + u' ' + message);
+        form->Memo1->setFocus(Qt::TabFocusReason);
+        form->Memo1->selectAll();
+        form->Memo1->paste();
+        QVERIFY(form->Memo1->WrapsAnywhere());
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace); // typing keeps the mode
+        QVERIFY(form->Memo1->WrapsAnywhere());
+
+        QTextCursor cursor(form->Memo1->document());
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
+                            longWord.size() + 1);
+        cursor.removeSelectedText();
+        QVERIFY(!form->Memo1->WrapsAnywhere());
+        QCOMPARE(form->Memo1->toPlainText(), message.chopped(1));
+        QVERIFY(linesEndAtBlanks());
+    }
+
     // A megabyte pasted anywhere arrives whole (the year field keeps its four
     // characters), and the window still answers at once.
     void megabytePasteArrivesWholeAndIsAnswered() {
@@ -736,16 +771,17 @@ private slots:
         // Too long for an integer, the day and the month read as 1: 1 January 7777.
         QTest::keyClick(form->SpinEdit3->Editor(), Qt::Key_Return);
         QCOMPARE(form->Edit1->text(), QString::fromUtf8(ComputeWeekday(1, 1, 7777).Text.data()));
-        // The info box takes a megabyte of lines (one word of a megabyte would
-        // take Qt's text layout over a minute to wrap).
+        // The info box takes a megabyte of lines, and one word of a megabyte.
         const QString lines = QString("7777777 777777 7777\n").repeated(1 << 16);
-        QApplication::clipboard()->setText(lines);
-        form->Memo1->setFocus(Qt::TabFocusReason);
-        form->Memo1->selectAll();
-        form->Memo1->paste();
-        QCOMPARE(form->Memo1->toPlainText(), lines);
-        QTest::keyClick(form->Memo1, Qt::Key_P, Qt::AltModifier);
-        QCOMPARE(form->Memo1->toPlainText(), InfoText);
+        for (const QString& pasted : {lines, megabyte}) {
+            QApplication::clipboard()->setText(pasted);
+            form->Memo1->setFocus(Qt::TabFocusReason);
+            form->Memo1->selectAll();
+            form->Memo1->paste();
+            QCOMPARE(form->Memo1->toPlainText(), pasted);
+            QTest::keyClick(form->Memo1, Qt::Key_P, Qt::AltModifier);
+            QCOMPARE(form->Memo1->toPlainText(), InfoText);
+        }
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 };
