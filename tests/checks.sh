@@ -2,7 +2,8 @@
 #   require TEST TOOL...    skips the test (exit 77) when a tool is not
 #                           installed; under CI=true that fails instead
 #   isolate SCRIPT ARGS...  runs the script again as the first process of a
-#                           PID namespace of its own (call it first thing)
+#                           PID namespace of its own, or where none can be
+#                           made under the subreaper (call it first thing)
 #   stop_everything         ends every process the isolated script started
 #   wait_for COMMAND...     retries the command for up to ten seconds, or
 #                           until $deadline (in $SECONDS) if that comes first
@@ -41,23 +42,54 @@ require() {
 # time-out) to that first process. It also hides other runs' processes, and
 # those of the person at the machine, from programs that allow one instance.
 # Where not root, a user namespace of its own grants the PID namespace.
+# Where none can be made (a plain chroot, many containers), the script runs
+# under the subreaper ($VIKOREL_SUBREAPER, built with the tests): what it
+# starts stays below it, also what daemonises itself, and is ended with it.
 isolate() {
     [ -n "${VIKOREL_ISOLATED:-}" ] && return 0
     local user=()
     [ "$(id -u)" -eq 0 ] || user=(--user --map-root-user)
-    if ! unshare "${user[@]}" --fork --pid --mount-proc true 2>/dev/null; then
-        echo "FAIL: cannot make a PID namespace here (unshare ${user[*]} --fork --pid --mount-proc)"
-        exit 1
+    if unshare "${user[@]}" --fork --pid --mount-proc true 2>/dev/null; then
+        echo "isolated in a PID namespace of its own"
+        VIKOREL_ISOLATED=namespace exec unshare "${user[@]}" --fork --pid --mount-proc --kill-child \
+            bash "$@"
     fi
-    VIKOREL_ISOLATED=1 exec unshare "${user[@]}" --fork --pid --mount-proc --kill-child bash "$@"
+    if [ -x "${VIKOREL_SUBREAPER:-}" ]; then
+        echo "no PID namespace can be made here: isolated by a subreaper, which ends what the test leaves"
+        VIKOREL_ISOLATED=subreaper exec "$VIKOREL_SUBREAPER" bash "$@"
+    fi
+    echo "FAIL: cannot make a PID namespace here (unshare ${user[*]} --fork --pid --mount-proc)," \
+        "and no subreaper (VIKOREL_SUBREAPER) to fall back on"
+    exit 1
 }
 
-# Only the namespace's first process may: elsewhere kill -1 would reach
-# every process this user may signal.
+# Every process below the given one, the deepest first.
+descendants_of() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        descendants_of "$child"
+        echo "$child"
+    done
+}
+
+# Ends every process the isolated script started. In a namespace only its
+# first process may: elsewhere kill -1 would reach every process this user
+# may signal. Under the subreaper, whatever daemonised itself is a child of
+# this shell too.
 stop_everything() {
-    if [ -n "${VIKOREL_ISOLATED:-}" ] && [ $$ -eq 1 ]; then
-        kill -KILL -1 2>/dev/null || true
-    fi
+    case ${VIKOREL_ISOLATED:-} in
+    namespace) [ $$ -eq 1 ] && kill -KILL -1 2>/dev/null ;;
+    subreaper)
+        local left
+        for _ in 1 2 3; do
+            left=$(descendants_of $$)
+            [ -z "$left" ] && break
+            # shellcheck disable=SC2086 # a list of process IDs
+            kill -KILL $left 2>/dev/null
+        done
+        ;;
+    esac
+    return 0
 }
 
 deadline=

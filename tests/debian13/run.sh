@@ -3,10 +3,14 @@
 # clone of the committed tree in a new root made by debootstrap, where
 # `make test` has to install everything it needs by itself. Run as root
 # (`make test-debian13`).
-#   tests/debian13/run.sh PROJECT_DIR [RELEASE]
+#   tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain]
+# With "plain" the root is a plain chroot, not a mount point of its own:
+# there no PID namespace can be made, and the desktop tests fall back on
+# the subreaper.
 set -euo pipefail
 project=$(realpath "$1")
 release=${2:-trixie}
+[ "${3:-}" = plain ] && export VIKOREL_PLAIN_ROOT=1
 source "$(dirname "$0")/../roots/lib.sh"
 
 root=$(new_root "$release")

@@ -33,9 +33,13 @@ new_root() {
     echo "$root" >>"$roots_list"
     tar -C "$root" -xf "$base"
     # The root its own mount point, so that unshare can make a mount
-    # namespace in it (the desktop tests run in PID namespaces).
-    mount --bind "$root" "$root"
-    mount --make-private "$root"
+    # namespace in it (the desktop tests run in PID namespaces); with
+    # VIKOREL_PLAIN_ROOT=1 a plain chroot, as many build chroots and
+    # containers are, where no PID namespace can be made.
+    if [ "${VIKOREL_PLAIN_ROOT:-}" != 1 ]; then
+        mount --bind "$root" "$root"
+        mount --make-private "$root"
+    fi
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --make-rslave "$root/sys"

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The subreaper, which isolates the desktop tests where no PID namespace can
+# be made: it returns the command's exit status, and ends what the command
+# left running, also a process that daemonised itself into a session of its
+# own.
+#   tests/subreaper.sh SUBREAPER
+set -euo pipefail
+subreaper=$1
+source "$(dirname "$0")/checks.sh"
+marker="sleep 3$$.5"
+
+status=0
+timeout 20 "$subreaper" bash -c "(setsid $marker &) ; $marker & exit 3" || status=$?
+if [ "$status" -eq 3 ]; then report pass "the command's exit status"; else
+    report fail "the command's exit status: expected 3, got $status"; fi
+if pgrep -f "^$marker" >/dev/null; then
+    report fail "what the command left running was ended: $(pgrep -af "^$marker")"
+    pkill -f "^$marker"
+else
+    report pass "what the command left running was ended, the daemon too"
+fi
+
+# A SIGTERM reaches the command, whose own clean-up then runs.
+"$subreaper" bash -c "trap 'echo cleaned up; exit 5' TERM; $marker & wait" >"${TMPDIR:-/tmp}/subreaper.$$" &
+wait_for pgrep -f "^$marker" >/dev/null
+kill -TERM $!
+status=0
+wait $! || status=$?
+if [ "$status" -eq 5 ] && grep -q "cleaned up" "${TMPDIR:-/tmp}/subreaper.$$"; then
+    report pass "SIGTERM reaches the command's clean-up"
+else
+    report fail "SIGTERM reaches the command's clean-up: status $status"
+fi
+rm -f "${TMPDIR:-/tmp}/subreaper.$$"
+if pgrep -f "^$marker" >/dev/null; then report fail "nothing left after SIGTERM"; else
+    report pass "nothing left after SIGTERM"; fi
+summary
