@@ -43,7 +43,6 @@ options=(
     -DFEATURE_jpeg=OFF
     -DFEATURE_gif=OFF
     -DFEATURE_imageformatplugin=OFF
-    -DFEATURE_direct2d=OFF
     -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_textmarkdownwriter=OFF
     # Debian's +dfsg source has no src/3rdparty/wintab.
