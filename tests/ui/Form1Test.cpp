@@ -27,6 +27,11 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#elif defined(_WIN32)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -118,6 +123,23 @@ public:
         return QObject::event(e);
     }
 };
+
+// The bytes the C heap has handed out and not taken back.
+std::size_t HeapInUse() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#elif defined(_WIN32)
+    std::size_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY)
+            used += entry._size;
+    return used;
+#else
+    return 0;
+#endif
+}
 
 } // namespace
 
@@ -715,6 +737,33 @@ private slots:
             QVERIFY(layout->lineAt(i).naturalTextWidth() <= form->Memo1->viewport()->width());
         QVERIFY(!form->Memo1->horizontalScrollBar()->isVisible());
         QVERIFY(!form->Memo1->verticalScrollBar()->isVisible());
+    }
+
+    // Computations keep nothing: after the first hundred, ten thousand more,
+    // accepted and rejected, leave as many objects and as much memory.
+    void computationsLeaveNothingBehind() {
+        const auto compute = [this](int times) {
+            for (int i = 0; i < times; ++i) {
+                EnterDate(QString::number(i % 31 + 1), i % 2 ? "2" : "3", "2001");
+                QTest::keyClick(form->SpinEdit1->Editor(), Qt::Key_Return);
+                if (i % 100 == 0)
+                    QApplication::processEvents(); // drawing, and whatever was deferred
+            }
+            QApplication::processEvents();
+        };
+        const auto objects = [this] {
+            return std::pair(form->findChildren<QObject*>().size(),
+                             QApplication::allWidgets().size());
+        };
+        compute(100);
+        const auto objectsBefore = objects();
+        const std::size_t heapBefore = HeapInUse();
+        compute(10'000);
+        QCOMPARE(objects(), objectsBefore);
+        const auto grown = qint64(HeapInUse()) - qint64(heapBefore);
+        qInfo("heap after 100 computations: %zu bytes; 10,000 later: %+lld", heapBefore,
+              static_cast<long long>(grown));
+        QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
     }
 
     // A word longer than any line breaks anywhere; while the box holds one,

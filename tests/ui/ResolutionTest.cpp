@@ -5,9 +5,11 @@
 #include "ui/Button.h"
 #include "ui/DesignFont.h"
 #include "ui/Memo.h"
+#include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -68,6 +70,31 @@ private slots:
         }
         QCOMPARE(form.Label1->pos(), scaled(8, 8, 0, 0).topLeft());
         QCOMPARE(form.size(), QSize(192, 221));
+    }
+
+    // The text part as it draws itself, the arrows left out: its pixels in
+    // the arrows' column must be those of an empty field, however long the
+    // value (the end of a long value is shown, next to the arrows).
+    void longValueNeverDrawsUnderTheArrows() {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.Edit1->setFocus(); // no caret in the fields
+        for (TSpinEdit* field : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3}) {
+            const QRect arrows = field->UpButton()->geometry() | field->DownButton()->geometry();
+            const QRect column(arrows.left(), 0, field->width() - arrows.left(), field->height());
+            const auto drawn = [field](const QString& text) {
+                field->Editor()->setText(text);
+                QImage image(field->size(), QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+                field->Editor()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+                return image;
+            };
+            const QImage empty = drawn(QString());
+            const QImage longValue = drawn(QString(40, u'8'));
+            QVERIFY2(longValue != empty, "the value was drawn");
+            QCOMPARE(longValue.copy(column), empty.copy(column));
+        }
     }
 };
 
