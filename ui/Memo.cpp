@@ -46,6 +46,19 @@ bool HasLongWord(QStringView text) {
     return false;
 }
 
+// What a colour looks like drawn over an opaque backdrop. A scheme may give
+// translucent colours (Windows 11's button face is white at 6 % in dark mode
+// and at 70 % in light mode); read as opaque, a nearly clear white would
+// pass for a light background.
+QColor Over(const QColor& colour, const QColor& backdrop) {
+    const double alpha = colour.alphaF();
+    const auto mixed = [alpha](int top, int bottom) {
+        return static_cast<int>(std::lround(top * alpha + bottom * (1 - alpha)));
+    };
+    return QColor(mixed(colour.red(), backdrop.red()), mixed(colour.green(), backdrop.green()),
+                  mixed(colour.blue(), backdrop.blue()));
+}
+
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
@@ -118,16 +131,19 @@ void TMemo::changeEvent(QEvent* event) {
 }
 
 void TMemo::ApplyColours() {
-    // The scheme's colours, as inherited; only the two set here are our own.
+    // The scheme's colours, as inherited; only the two set here are our own,
+    // both opaque, so that what is drawn is what was judged.
     QPalette scheme = parentWidget() != nullptr ? parentWidget()->palette() : QPalette();
-    const QColor background = scheme.color(QPalette::Button);
+    QColor window = scheme.color(QPalette::Window);
+    window.setAlpha(255);
+    const QColor background = Over(scheme.color(QPalette::Button), window);
     const bool lightBackground = ContrastRatio(Qt::black, background) >= ReadableContrast;
 
-    QColor text = scheme.color(QPalette::WindowText);
+    QColor text = Over(scheme.color(QPalette::WindowText), background);
     if (designedColour && lightBackground)
         text = *designedColour;
     else if (designedColour == QColor(Qt::black))
-        text = LightenedUntilReadable(scheme.color(QPalette::Text), background);
+        text = LightenedUntilReadable(Over(scheme.color(QPalette::Text), background), background);
     else if (designedColour)
         text = LightenedUntilReadable(*designedColour, background);
 

@@ -113,7 +113,18 @@ QPalette DarkPalette() {
     return dark;
 }
 
+// Windows 11's dark scheme as its style gives it: the button face is white at
+// 6 %, nearly clear over the dark window.
+QPalette TranslucentDarkPalette() {
+    QPalette dark = DarkPalette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xFF, 0x0F));
+    dark.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF, 0x0B));
+    return dark;
+}
+
 enum TMemoState { AtStart, AfterWeekday, AfterRejection };
+enum TScheme { DefaultScheme, DarkScheme, TranslucentDarkScheme };
 
 class TThrowingObject : public QObject {
 public:
@@ -595,29 +606,42 @@ private slots:
     }
 
     void infoBoxIsReadableInEveryScheme_data() {
-        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("scheme");
         QTest::addColumn<int>("state");
-        QTest::newRow("default scheme at start is the window text") << false << int(AtStart);
+        QTest::newRow("default scheme at start is the window text")
+            << int(DefaultScheme) << int(AtStart);
         QTest::newRow("default scheme after a weekday is exactly black")
-            << false << int(AfterWeekday);
+            << int(DefaultScheme) << int(AfterWeekday);
         QTest::newRow("default scheme after a rejection is exactly red")
-            << false << int(AfterRejection);
-        QTest::newRow("dark scheme at start") << true << int(AtStart);
-        QTest::newRow("dark scheme after a weekday") << true << int(AfterWeekday);
-        QTest::newRow("dark scheme after a rejection") << true << int(AfterRejection);
+            << int(DefaultScheme) << int(AfterRejection);
+        for (const auto& [name, scheme] : {std::pair("dark", DarkScheme),
+                                           std::pair("translucent dark", TranslucentDarkScheme)}) {
+            QTest::addRow("%s scheme at start", name) << int(scheme) << int(AtStart);
+            QTest::addRow("%s scheme after a weekday", name) << int(scheme) << int(AfterWeekday);
+            QTest::addRow("%s scheme after a rejection", name)
+                << int(scheme) << int(AfterRejection);
+        }
     }
     void infoBoxIsReadableInEveryScheme() {
-        QFETCH(bool, dark);
+        QFETCH(int, scheme);
         QFETCH(int, state);
-        if (dark) {
-            QApplication::setPalette(DarkPalette());
+        if (scheme != DefaultScheme) {
+            QApplication::setPalette(scheme == DarkScheme ? DarkPalette()
+                                                          : TranslucentDarkPalette());
             init(); // the window as it opens under the scheme
         }
         BringMemoTo(TMemoState(state));
         const QColor text = form->Memo1->FontColour();
         const QColor background = form->Memo1->BackgroundColour();
-        QCOMPARE(background, form->palette().color(QPalette::Button));
-        if (dark) {
+        if (scheme == TranslucentDarkScheme) {
+            // Judged as drawn: the box's pixels between its lines of text.
+            QCOMPARE(background.alpha(), 255);
+            const QImage drawn = form->Memo1->grab().toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() - 8), background);
+        } else {
+            QCOMPARE(background, form->palette().color(QPalette::Button));
+        }
+        if (scheme != DefaultScheme) {
             const double contrast = ContrastRatio(text, background);
             qInfo("contrast %.2f : 1 (%s on %s)", contrast, qPrintable(text.name()),
                   qPrintable(background.name()));
