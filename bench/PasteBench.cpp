@@ -2,7 +2,7 @@
 // time Ctrl+V takes until the window is drawn again, and the time of the key
 // after it (one typed character, drawn). A benchmark, not a test: it prints
 // times, which depend on the machine.
-//   QT_QPA_PLATFORM=offscreen bench/paste_bench [--only=CONTROL] [SIZES_IN_KB...]
+//   QT_QPA_PLATFORM=offscreen bench/paste_bench [--only=CONTROL_OR_PAYLOAD] [SIZES_IN_KB...]
 #include "ui/Memo.h"
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
@@ -74,7 +74,9 @@ int main(int argc, char* argv[]) {
         for (int kb : sizesKb) {
             const QString text = Payload(lines, qsizetype(kb) * 1000);
             for (const auto& c : controls) {
-                if (!QString::fromUtf8(c.name).contains(only))
+                if (!QStringLiteral("%1 %2")
+                         .arg(QString::fromUtf8(c.name), lines ? "lines" : "word")
+                         .contains(only))
                     continue;
                 TForm1 form;
                 form.show();

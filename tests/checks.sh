@@ -85,7 +85,7 @@ stop_everything() {
             left=$(descendants_of $$)
             [ -z "$left" ] && break
             # shellcheck disable=SC2086 # a list of process IDs
-            kill -KILL $left 2>/dev/null
+            kill -KILL $left 2>/dev/null || true # some have ended meanwhile
         done
         ;;
     esac

@@ -34,4 +34,24 @@ fi
 rm -f "${TMPDIR:-/tmp}/subreaper.$$"
 if pgrep -f "^$marker" >/dev/null; then report fail "nothing left after SIGTERM"; else
     report pass "nothing left after SIGTERM"; fi
+
+# A desktop test as isolate runs it where no PID namespace can be made: its
+# exit trap ends what it started, under set -e, and keeps its exit status.
+cat >"${TMPDIR:-/tmp}/isolated.$$" <<SCRIPT
+set -euo pipefail
+source "$(dirname "$(realpath "$0")")/checks.sh"
+trap 'stop_everything' EXIT
+$marker &
+(setsid $marker &)
+wait_for pgrep -f "^$marker" >/dev/null
+SCRIPT
+status=0
+VIKOREL_ISOLATED=subreaper timeout 20 "$subreaper" bash "${TMPDIR:-/tmp}/isolated.$$" || status=$?
+rm -f "${TMPDIR:-/tmp}/isolated.$$"
+if [ "$status" -eq 0 ] && ! pgrep -f "^$marker" >/dev/null; then
+    report pass "a test isolated by the subreaper ends what it started and keeps its status"
+else
+    report fail "a test isolated by the subreaper: status $status, left: $(pgrep -af "^$marker" || true)"
+    pkill -f "^$marker" || true
+fi
 summary
