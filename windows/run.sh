@@ -18,7 +18,7 @@ packages=(
     make cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-base-dev
     dpkg-dev xz-utils googletest qt6-translations-l10n nsis zip
     # tests
-    wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core
+    wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils
     g++ pkgconf libxcb-damage0-dev
 )
 

@@ -8,7 +8,12 @@
 #    screenshots in build/windows/screenshot-*.png;
 # 3. the installer: silent install, the installed program computes a date,
 #    silent uninstall leaves nothing of Vikorel behind;
-# 4. start-up against the stock-widget window, interleaved, as ratios.
+# 4. start-up against the stock-widget window, interleaved, as ratios;
+# 5. what Windows shows outside the window: the icon and the version, read
+#    from the .exe, and the download's size;
+# 6. a screen reader's view through UI Automation (windows/UiaClient.cpp);
+# 7. Windows 11's own style, light and dark, at 100 % and 150 %: the window's
+#    size, and the contrast of its texts measured on the screenshots' pixels.
 set -euo pipefail
 project=$1
 source "$project/tests/checks.sh"
@@ -19,7 +24,9 @@ work=$(mktemp -d)
 trap 'stop_everything; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No .NET, no browser engine, and no menu entries on the Linux desktop
+# (winemenubuilder, whose own records would outlive the uninstall).
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" -m 700 "$XDG_RUNTIME_DIR"
 
@@ -44,7 +51,14 @@ window=
 start_program() { # the .exe
     wine "$1" 2>>"$work/program.log" &
     program_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    # A window that Wine destroys while xdotool looks at it makes the search
+    # fail; it is simply searched again.
+    window=
+    for _ in 1 2 3; do
+        window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vikorel$' 2>/dev/null |
+            head -1) || true
+        [ -n "$window" ] && break
+    done
     [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 # Closes the window as a window manager's close button does and waits for
@@ -147,5 +161,163 @@ for program in vikorel stock_window; do
 done
 "$work/startup_bench" "${VIKOREL_STARTUP_RUNS:-20}" 0 "$work/vikorel" "$work/stock_window" ||
     report fail "start-up benchmark"
+
+echo "== what Windows shows outside the window"
+# The icon group MAINICON with every picture of windows/vikorel.ico, and the
+# version resource with the project's version.
+if wrestool -x -t 14 -n MAINICON "$exe" >"$work/mainicon.ico" 2>/dev/null && [ -s "$work/mainicon.ico" ]; then
+    icotool -l "$work/mainicon.ico" 2>/dev/null | sed 's/^/  /'
+    expect_text "MAINICON holds every size of vikorel.ico" \
+        "$(icotool -l "$project/windows/vikorel.ico" 2>/dev/null)" "$(icotool -l "$work/mainicon.ico" 2>/dev/null)"
+else
+    report fail "the .exe has an icon group MAINICON"
+fi
+wrestool -x --raw -t 16 "$exe" >"$work/version" 2>/dev/null || true
+# A value of the version resource: the UTF-16 string after its key.
+version_value() {
+    python3 - "$work/version" "$1" <<'PYTHON'
+import sys
+strings = [s for s in open(sys.argv[1], "rb").read().decode("utf-16-le", "replace").split("\0") if s]
+# Each key follows its structure's length and type words.
+keys = [i for i, s in enumerate(strings[:-1]) if s.endswith(sys.argv[2])]
+print(strings[keys[0] + 1] if keys else "")
+PYTHON
+}
+expect_text "version resource: ProductName" "Vikorel" "$(version_value ProductName)"
+expect_text "version resource: FileDescription" "Na ktorý deň v týždni pripadá dátum" \
+    "$(version_value FileDescription)"
+expect_text "version resource: FileVersion" "$version" "$(version_value FileVersion)"
+expect_text "version resource: ProductVersion" "$version" "$(version_value ProductVersion)"
+expect_text "version resource: OriginalFilename" "vikorel.exe" "$(version_value OriginalFilename)"
+size_within() { # name, file, most MB
+    local bytes
+    bytes=$(stat -c %s "$2")
+    if [ "$bytes" -le $(($3 * 1000 * 1000)) ]; then
+        report pass "$1: $bytes bytes, at most $3 MB"
+    else
+        report fail "$1: $bytes bytes, more than $3 MB"
+    fi
+}
+# Bounds a little above today's sizes (16.5, 5.7 and 7.0 MB), so that what
+# makes the download grow is noticed.
+size_within "the program" "$out/build/vikorel.exe" 17
+size_within "the installer" "$out/vikorel-$version-setup.exe" 6
+size_within "the portable zip" "$out/vikorel-$version-windows.zip" 8
+if x86_64-w64-mingw32-objdump -h "$out/build/vikorel.exe" | grep -q '\.debug_'; then
+    report fail "no debug information in the program"
+else
+    report pass "no debug information in the program"
+fi
+
+echo "== a screen reader's view through UI Automation"
+uia() { wine "$out/build/uia_client.exe" "$@" 2>&1 | tr -d '\r'; }
+start_program "$exe"
+uia tree >"$work/uia-tree"
+sed 's/^/  /' "$work/uia-tree"
+for element in 'Spinner "Zadaj deň."' 'Spinner "Zadaj mesiac."' 'Spinner "Zadaj rok."' \
+    'Button "Zvýš deň"' 'Button "Zníž deň"' 'Edit "Deň v týždni"' 'Button "Počítaj"' \
+    'Edit "Informácie a správy"'; do
+    if grep -qF "$element" "$work/uia-tree"; then report pass "UI Automation: $element"; else
+        report fail "UI Automation: $element"; fi
+done
+# Where this Wine delivers a value or a focus change, it must be right;
+# where it delivers none, that is said (see README: what Wine cannot carry).
+expect_value() { # element, expected value, tree
+    local line
+    line=$(grep -F "$1 = " <<<"$3" | head -1)
+    case $line in
+    *"= (no value)") echo "  not carried by this Wine: the value of $1" ;;
+    *) expect_text "UI Automation: the value of $1" "$1 = $2" "$line" ;;
+    esac
+}
+expect_value 'Spinner "Zadaj deň."' 1 "$(cat "$work/uia-tree")"
+expect_value 'Spinner "Zadaj rok."' 1900 "$(cat "$work/uia-tree")"
+uia focus | sed 's/^/  focus at start: /'
+uia watch >"$work/uia-focus" &
+wait_for grep -q watching "$work/uia-focus" || true
+keys type:15 Tab type:3 Tab type:2026 Return
+if wait_for grep -q 'Zadaj rok' "$work/uia-focus"; then
+    report pass "UI Automation: the focus moves from field to field"
+else
+    echo "  not carried by this Wine: no focus-changed event reached the client"
+fi
+sed 's/^/  /' "$work/uia-focus"
+expect_value 'Edit "Deň v týždni"' "nedeľa" "$(uia tree)"
+close_program
+
+echo "== Windows 11's own style, light and dark, at 100 % and 150 %"
+# The settings a Windows 11 user changes: the version Wine reports, the
+# Settings app's dark mode, and the scaling (LogPixels). Each look starts
+# with a new Wine server, which reads them.
+look() { # light|dark, dpi
+    local light=1
+    [ "$1" = dark ] && light=0
+    wineserver -k || true
+    wineserver --wait
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+        /v AppsUseLightTheme /t REG_DWORD /d $light /f >/dev/null 2>&1
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1
+    wineserver --wait
+}
+# Inside a control, within its frame, in the design's pixels.
+measure() { # screenshot, scale, left, top, width, height
+    python3 "$project/windows/contrast.py" "$@"
+}
+contrast_at_least() { # name, measurement, least ratio
+    local ratio=${2##* }
+    if awk -v r="$ratio" -v least="$3" 'BEGIN { exit !(r >= least) }'; then
+        report pass "$1: $2"
+    else
+        report fail "$1: $2, less than $3:1"
+    fi
+}
+ink_is() { # name, measurement, colour
+    case $2 in
+    *"ink $3 "*) report pass "$1: $2" ;;
+    *) report fail "$1: $2, the ink not $3" ;;
+    esac
+}
+wine winecfg /v win11 >/dev/null 2>&1
+for dpi in 96 144; do
+    scale=$(awk -v d="$dpi" 'BEGIN { print d / 96 }')
+    for scheme in light dark; do
+        look "$scheme" "$dpi"
+        name="$scheme, $((dpi * 100 / 96)) %"
+        shot=$out/screenshot-windows11-$scheme-${dpi}dpi
+        start_program "$exe"
+        size=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+        expect_text "$name: the window's size" \
+            "$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 192 * s + 0.5, 221 * s + 0.5 }')" "$size"
+        import -window "$window" "$shot-start.png"
+        # The window's own background, beside the label: Windows 11's style
+        # paints it #f3f3f3 in light mode and #1e1e1e in dark mode.
+        backdrop=$(measure "$shot-start.png" "$scale" 100 4 80 14)
+        expected_backdrop="#f3f3f3"
+        [ "$scheme" = dark ] && expected_backdrop="#1e1e1e"
+        case $backdrop in
+        "background $expected_backdrop "*) report pass "$name: Windows 11's style ($backdrop)" ;;
+        *) report fail "$name: Windows 11's style: $backdrop, not $expected_backdrop" ;;
+        esac
+        keys type:15 Tab type:3 Tab type:2026 Return
+        tabs 1
+        expect_text "$name: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
+        xdotool key shift+Tab # the caret out of the result field
+        import -window "$window" "$shot-weekday.png"
+        weekday=$(measure "$shot-weekday.png" "$scale" 12 75 80 15)
+        info=$(measure "$shot-weekday.png" "$scale" 12 115 169 90)
+        keys shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
+        import -window "$window" "$shot-rejection.png"
+        rejection=$(measure "$shot-rejection.png" "$scale" 12 115 169 90)
+        contrast_at_least "$name: the weekday" "$weekday" 4.5
+        if [ "$scheme" = light ]; then
+            ink_is "$name: the info text in the design's black" "$info" "#000000"
+            ink_is "$name: the rejection in the design's red" "$rejection" "#ff0000"
+        else
+            contrast_at_least "$name: the info text" "$info" 4.5
+            contrast_at_least "$name: the rejection" "$rejection" 4.5
+        fi
+        close_program
+    done
+done
 
 summary

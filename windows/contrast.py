@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The colours a screenshot of the window shows inside a control, measured on
+its pixels: the background (the commonest colour) and the ink (the colour that
+stands out most from it), and their WCAG 2 contrast ratio.
+
+    contrast.py SCREENSHOT SCALE LEFT TOP WIDTH HEIGHT
+
+The rectangle is in the design's pixels (96 dpi), inside the control's frame;
+SCALE is the screen's scaling (1.5 at 144 dpi). Prints
+"background #rrggbb ink #rrggbb ratio R.RR".
+"""
+import collections
+import subprocess
+import sys
+
+
+def pixels(path):
+    """The screenshot as (width, height, bytes of RGB), through ImageMagick."""
+    ppm = subprocess.run(["convert", path, "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
+    fields, start = [], 0
+    while len(fields) < 4:  # P6, width, height, maximum
+        end = start
+        while ppm[end:end + 1].isspace():
+            end += 1
+        start = end
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[start:end])
+        start = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        sys.exit("%s: not an 8-bit RGB picture" % path)
+    return int(fields[1]), int(fields[2]), ppm[start + 1:]
+
+
+def luminance(rgb):
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
+
+
+def ratio(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def main():
+    path, scale = sys.argv[1], float(sys.argv[2])
+    left, top, width, height = (round(int(v) * scale) for v in sys.argv[3:7])
+    image_width, image_height, data = pixels(path)
+    colours = []
+    for y in range(top, min(top + height, image_height)):
+        for x in range(left, min(left + width, image_width)):
+            i = 3 * (y * image_width + x)
+            colours.append(tuple(data[i:i + 3]))
+    background = collections.Counter(colours).most_common(1)[0][0]
+    ink = max(colours, key=lambda colour: ratio(colour, background))
+    print("background #%02x%02x%02x ink #%02x%02x%02x ratio %.2f"
+          % (*background, *ink, ratio(ink, background)))
+
+
+main()
