@@ -72,7 +72,7 @@ test-debian13:
 # against a static Qt built once from Debian's qtbase source (kept in
 # /var/tmp/vikorel-qt-mingw): build/windows/ gets vikorel.exe, the portable
 # zip and the installer. test-windows runs every Windows test under Wine.
-# Neither is part of `make test`: the first run builds Qt (about 25 minutes).
+# CI runs test-windows after test; the first run builds Qt (about 30 minutes).
 windows:
 	$(SUDO) windows/run.sh build .
 
