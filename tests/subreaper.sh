@@ -8,6 +8,8 @@ set -euo pipefail
 subreaper=$1
 source "$(dirname "$0")/checks.sh"
 marker="sleep 3$$.5"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 status=0
 timeout 20 "$subreaper" bash -c "(setsid $marker &) ; $marker & exit 3" || status=$?
@@ -21,23 +23,22 @@ else
 fi
 
 # A SIGTERM reaches the command, whose own clean-up then runs.
-"$subreaper" bash -c "trap 'echo cleaned up; exit 5' TERM; $marker & wait" >"${TMPDIR:-/tmp}/subreaper.$$" &
+"$subreaper" bash -c "trap 'echo cleaned up; exit 5' TERM; $marker & wait" >"$scratch/output" &
 wait_for pgrep -f "^$marker" >/dev/null
 kill -TERM $!
 status=0
 wait $! || status=$?
-if [ "$status" -eq 5 ] && grep -q "cleaned up" "${TMPDIR:-/tmp}/subreaper.$$"; then
+if [ "$status" -eq 5 ] && grep -q "cleaned up" "$scratch/output"; then
     report pass "SIGTERM reaches the command's clean-up"
 else
     report fail "SIGTERM reaches the command's clean-up: status $status"
 fi
-rm -f "${TMPDIR:-/tmp}/subreaper.$$"
 if pgrep -f "^$marker" >/dev/null; then report fail "nothing left after SIGTERM"; else
     report pass "nothing left after SIGTERM"; fi
 
 # A desktop test as isolate runs it where no PID namespace can be made: its
 # exit trap ends what it started, under set -e, and keeps its exit status.
-cat >"${TMPDIR:-/tmp}/isolated.$$" <<SCRIPT
+cat >"$scratch/isolated.sh" <<SCRIPT
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/checks.sh"
 trap 'stop_everything' EXIT
@@ -46,8 +47,7 @@ $marker &
 wait_for pgrep -f "^$marker" >/dev/null
 SCRIPT
 status=0
-VIKOREL_ISOLATED=subreaper timeout 20 "$subreaper" bash "${TMPDIR:-/tmp}/isolated.$$" || status=$?
-rm -f "${TMPDIR:-/tmp}/isolated.$$"
+VIKOREL_ISOLATED=subreaper timeout 20 "$subreaper" bash "$scratch/isolated.sh" || status=$?
 if [ "$status" -eq 0 ] && ! pgrep -f "^$marker" >/dev/null; then
     report pass "a test isolated by the subreaper ends what it started and keeps its status"
 else
