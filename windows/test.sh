@@ -64,6 +64,12 @@ start_program() { # the .exe
 # Closes the window as a window manager's close button does and waits for
 # the program's exit status, in $exit_status.
 close_program() {
+    if [ -z "$window" ]; then # it never showed: reported already
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+        exit_status=none
+        return
+    fi
     python3 - "$window" <<'PYTHON'
 import sys
 from Xlib import X, display, protocol
@@ -253,15 +259,21 @@ look() { # light|dark, dpi
     local light=1
     [ "$1" = dark ] && light=0
     wineserver -k || true
-    wineserver --wait
+    wineserver --wait || true
     wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
-        /v AppsUseLightTheme /t REG_DWORD /d $light /f >/dev/null 2>&1
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1
-    wineserver --wait
+        /v AppsUseLightTheme /t REG_DWORD /d $light /f >/dev/null 2>&1 ||
+        report fail "$1: AppsUseLightTheme set"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1 ||
+        report fail "LogPixels $2 set"
+    wineserver --wait || true
+    # A new server, which reads them, and Wine's services ready before the
+    # program starts.
+    wineserver --persistent=600
+    wine wineboot >/dev/null 2>&1 || true
 }
 # Inside a control, within its frame, in the design's pixels.
 measure() { # screenshot, scale, left, top, width, height
-    python3 "$project/windows/contrast.py" "$@"
+    python3 "$project/windows/contrast.py" "$@" || true
 }
 contrast_at_least() { # name, measurement, least ratio
     local ratio=${2##* }
@@ -285,10 +297,11 @@ for dpi in 96 144; do
         name="$scheme, $((dpi * 100 / 96)) %"
         shot=$out/screenshot-windows11-$scheme-${dpi}dpi
         start_program "$exe"
-        size=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+        # A failure is reported, never a silent end of the run.
+        size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p') || true
         expect_text "$name: the window's size" \
             "$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 192 * s + 0.5, 221 * s + 0.5 }')" "$size"
-        import -window "$window" "$shot-start.png"
+        import -window "$window" "$shot-start.png" || true
         # The window's own background, beside the label: Windows 11's style
         # paints it #f3f3f3 in light mode and #1e1e1e in dark mode.
         backdrop=$(measure "$shot-start.png" "$scale" 100 4 80 14)
@@ -302,11 +315,11 @@ for dpi in 96 144; do
         tabs 1
         expect_text "$name: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
         xdotool key shift+Tab # the caret out of the result field
-        import -window "$window" "$shot-weekday.png"
+        import -window "$window" "$shot-weekday.png" || true
         weekday=$(measure "$shot-weekday.png" "$scale" 12 75 80 15)
         info=$(measure "$shot-weekday.png" "$scale" 12 115 169 90)
         keys shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
-        import -window "$window" "$shot-rejection.png"
+        import -window "$window" "$shot-rejection.png" || true
         rejection=$(measure "$shot-rejection.png" "$scale" 12 115 169 90)
         contrast_at_least "$name: the weekday" "$weekday" 4.5
         if [ "$scheme" = light ]; then
