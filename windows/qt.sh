@@ -29,6 +29,9 @@ options=(
     # which Qt passes on to whatever links it).
     -DFEATURE_optimize_size=ON
     -DFEATURE_gc_binaries=ON
+    # Qt's own debug and info messages, which nothing shows to a Windows user,
+    # compiled out; warnings stay.
+    "-DQT_EXTRA_DEFINES=QT_NO_DEBUG_OUTPUT;QT_NO_INFO_OUTPUT"
     # Core, Gui, Widgets and Test; nothing Vikorel does not load.
     -DFEATURE_sql=OFF
     -DFEATURE_network=OFF
@@ -45,6 +48,35 @@ options=(
     -DFEATURE_imageformatplugin=OFF
     -DFEATURE_textmarkdownreader=OFF
     -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_textodfwriter=OFF
+    -DFEATURE_mimetype=OFF
+    -DFEATURE_sha3_fast=OFF
+    -DFEATURE_hijricalendar=OFF
+    -DFEATURE_jalalicalendar=OFF
+    -DFEATURE_islamiccivilcalendar=OFF
+    # Widgets a one-window program never shows: dialogs, docks, calendars,
+    # date and time edits. (The Windows styles name style sheets, tool bars,
+    # and with them main windows, and input dialogs without a guard: those
+    # stay; so does Fusion, the style the window tests run in.)
+    -DFEATURE_filedialog=OFF
+    -DFEATURE_fontdialog=OFF
+    -DFEATURE_colordialog=OFF
+    -DFEATURE_progressdialog=OFF
+    -DFEATURE_errormessage=OFF
+    -DFEATURE_wizard=OFF
+    -DFEATURE_mdiarea=OFF
+    -DFEATURE_dockwidget=OFF
+    -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF
+    -DFEATURE_scroller=OFF
+    -DFEATURE_undoview=OFF
+    -DFEATURE_columnview=OFF
+    -DFEATURE_fontcombobox=OFF
+    -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_splashscreen=OFF
+    -DFEATURE_toolbox=OFF
+    -DFEATURE_datawidgetmapper=OFF
+    -DFEATURE_fscompleter=OFF
     # Debian's +dfsg source has no src/3rdparty/wintab.
     -DFEATURE_tabletevent=OFF
     # Qt's bundled copies, built for Windows; FreeType is the offscreen
