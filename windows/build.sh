@@ -12,8 +12,9 @@ version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMake
 
 # Qt's toolchain file loads ours from where this checkout has it. Debian's
 # qtbase patch skips Qt's plugin targets by default; without them a static
-# program can name no plugin to link.
-"$qt/bin/qt-cmake" -S "$project" -B "$out/build" -G Ninja \
+# program can name no plugin to link. Configured afresh each time, so that a
+# build folder made against another Qt (other options) keeps none of its paths.
+"$qt/bin/qt-cmake" --fresh -S "$project" -B "$out/build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING=ON \
