@@ -198,17 +198,17 @@ expect_text "version resource: OriginalFilename" "vikorel.exe" "$(version_value 
 size_within() { # name, file, most MB
     local bytes
     bytes=$(stat -c %s "$2")
-    if [ "$bytes" -le $(($3 * 1000 * 1000)) ]; then
+    if awk -v bytes="$bytes" -v most="$3" 'BEGIN { exit !(bytes <= most * 1000 * 1000) }'; then
         report pass "$1: $bytes bytes, at most $3 MB"
     else
         report fail "$1: $bytes bytes, more than $3 MB"
     fi
 }
-# Bounds a little above today's sizes (16.5, 5.7 and 7.0 MB), so that what
-# makes the download grow is noticed.
-size_within "the program" "$out/build/vikorel.exe" 17
-size_within "the installer" "$out/vikorel-$version-setup.exe" 6
-size_within "the portable zip" "$out/vikorel-$version-windows.zip" 8
+# Bounds a little above today's sizes (15.1, 5.2 and 6.4 MB), so that what makes the
+# download grow is noticed.
+size_within "the program" "$out/build/vikorel.exe" 15.5
+size_within "the installer" "$out/vikorel-$version-setup.exe" 5.5
+size_within "the portable zip" "$out/vikorel-$version-windows.zip" 6.8
 if x86_64-w64-mingw32-objdump -h "$out/build/vikorel.exe" | grep -q '\.debug_'; then
     report fail "no debug information in the program"
 else
