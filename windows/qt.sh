@@ -24,11 +24,15 @@ options=(
     -DQT_BUILD_BENCHMARKS=OFF
     -DQT_GENERATE_SBOM=OFF
     -DQT_UNITY_BUILD=ON
-    # Size: -Os, and every function and datum in a section of its own, so
+    # Size: -Oz, and every function and datum in a section of its own, so
     # that the program's link drops what it never reaches (--gc-sections,
-    # which Qt passes on to whatever links it).
+    # which Qt passes on to whatever links it). Qt is compiled to LLVM
+    # bitcode (ThinLTO), so the program's link optimises Qt and the program
+    # as one: inlining across Qt's modules, and what only looked reachable
+    # dropped.
     -DFEATURE_optimize_size=ON
     -DFEATURE_gc_binaries=ON
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
     # Qt's own debug and info messages, which nothing shows to a Windows user,
     # compiled out; warnings stay.
     "-DQT_EXTRA_DEFINES=QT_NO_DEBUG_OUTPUT;QT_NO_INFO_OUTPUT"
@@ -102,7 +106,7 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
-echo "Qt $qt_version for Windows: building into $prefix (about 25 minutes on 2 cores)" >&2
+echo "Qt $qt_version for Windows: building into $prefix (about 13 minutes on 2 cores)" >&2
 rm -rf "$prefix"
 work=$(mktemp -d /tmp/qt-mingw.XXXXXX)
 trap 'rm -rf "$work"' EXIT

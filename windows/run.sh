@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build and its tests, in a clean Debian 13 root made by
-# debootstrap: trixie's MinGW-w64, its Qt host tools and qtbase source, NSIS
-# and Wine. Run as root (make windows, make test-windows).
+# debootstrap: trixie's clang, lld and MinGW-w64, its Qt host tools and
+# qtbase source, NSIS and Wine. Run as root (make windows, make test-windows).
 #   windows/run.sh build PROJECT_DIR   Qt (once), the .exe, installer and zip
 #   windows/run.sh test PROJECT_DIR    the same, then every test under Wine
 # Output in PROJECT_DIR/build/windows; Qt kept in $VIKOREL_QT_CACHE.
@@ -15,7 +15,7 @@ apt_cache=$root_cache/apt-$release
 
 packages=(
     # build
-    make cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-base-dev
+    make cmake ninja-build clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-base-dev
     dpkg-dev xz-utils googletest qt6-translations-l10n nsis zip
     # tests
     wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils

@@ -204,11 +204,12 @@ size_within() { # name, file, most MB
         report fail "$1: $bytes bytes, more than $3 MB"
     fi
 }
-# Bounds a little above today's sizes (15.1, 5.2 and 6.4 MB), so that what makes the
-# download grow is noticed.
-size_within "the program" "$out/build/vikorel.exe" 15.5
-size_within "the installer" "$out/vikorel-$version-setup.exe" 5.5
-size_within "the portable zip" "$out/vikorel-$version-windows.zip" 6.8
+# The download's goals: the program at most 12 MB and the installer at most
+# 5 MB (today 11.7 and 4.2); the zip (5.2) a little above today's, so that
+# what makes it grow is noticed.
+size_within "the program" "$out/build/vikorel.exe" 12
+size_within "the installer" "$out/vikorel-$version-setup.exe" 5
+size_within "the portable zip" "$out/vikorel-$version-windows.zip" 5.5
 if x86_64-w64-mingw32-objdump -h "$out/build/vikorel.exe" | grep -q '\.debug_'; then
     report fail "no debug information in the program"
 else
