@@ -32,11 +32,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One .exe that needs no MinGW DLL beside it: libstdc++, libgcc and
 # winpthreads linked in (clang's MinGW driver names winpthreads only with
-# -pthread). Qt is bitcode, so every program that links it is optimised at
-# its link, about a minute and a half per program on 2 cores: by default
-# that optimisation is off (--lto-O0), and what ships asks for it
-# (windows/CMakeLists.txt), so the test programs link in seconds.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -pthread -Wl,--lto-O0")
+# -pthread). Qt is bitcode, so every program that links it is optimised and
+# its machine code made at its link, about a minute and a half per program
+# on 2 cores: by default both are done without optimisation (--lto-O0,
+# --lto-CGO0), and what ships asks for it (windows/CMakeLists.txt), so a
+# test program links in about 12 s instead of 40 s.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -pthread -Wl,--lto-O0,--lto-CGO0")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-fuse-ld=lld")
 
