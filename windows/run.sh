@@ -15,7 +15,8 @@ apt_cache=$root_cache/apt-$release
 
 packages=(
     # build
-    make cmake ninja-build clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-base-dev
+    make cmake ninja-build clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix
+    qt6-base-dev-tools qt6-base-dev
     dpkg-dev xz-utils googletest qt6-translations-l10n nsis zip
     # tests
     wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils
