@@ -21,7 +21,7 @@ TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows package package-clean-roots fuzz bench bench-paste bench-startup screenshot clean
+.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -78,6 +78,12 @@ windows:
 
 test-windows:
 	$(SUDO) windows/run.sh test .
+
+# The Windows downloads built twice, from clones of the last commit at two
+# paths, one after the other, and compared byte for byte; diffoscope reports
+# where they differ (build/windows/reproducible). About 8 minutes with Qt cached.
+windows-reproducible:
+	$(SUDO) windows/run.sh reproducible .
 
 # The Debian package, made by debian/ from a copy of the committed tree in
 # $(BUILD)/package/vikorel: dpkg-buildpackage writes into its tree and puts the

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Inside the root of windows/run.sh: Qt (from the cache, or built once), then
-# Vikorel and its tests for Windows, the portable zip and the installer, all
-# in PROJECT_DIR/build/windows.
-#   windows/build.sh PROJECT_DIR
+# Vikorel and its tests for Windows, the notices, and the downloads (the
+# program, the portable zip, the installer and their checksums) in
+# PROJECT_DIR/build/windows/release.
+#   windows/build.sh PROJECT_DIR [OUT_DIR]
+# SOURCE_DATE_EPOCH (windows/run.sh gives it the last commit's time) fixes
+# every time stamp: the program's, the resources', the zip's and the
+# installer's. VIKOREL_WINDOWS_TESTS=OFF builds only what ships.
 set -euo pipefail
 project=$1
 here=$project/windows
-out=$project/build/windows
+out=${2:-$project/build/windows}
+: "${SOURCE_DATE_EPOCH:?the time of the commit being built}"
+export SOURCE_DATE_EPOCH
 qt=$(bash "$here/qt.sh" | tail -1)
 version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMakeLists.txt")
 
@@ -17,21 +23,18 @@ version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMake
 "$qt/bin/qt-cmake" --fresh -S "$project" -B "$out/build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING=ON \
+    -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING="${VIKOREL_WINDOWS_TESTS:-ON}" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF
 cmake --build "$out/build"
 
-# The portable zip: the program, which needs nothing beside it, and its licence.
-rm -rf "$out/dist" && mkdir -p "$out/dist/Vikorel"
-cp "$out/build/vikorel.exe" "$out/dist/Vikorel/"
-cp "$project/LICENSE" "$out/dist/Vikorel/LICENSE.txt"
-rm -f "$out/vikorel-$version-windows.zip"
-(cd "$out/dist" && zip -q -r -X "$out/vikorel-$version-windows.zip" Vikorel)
+# The third-party notices, from what the program's link took.
+VIKOREL_VERSION=$version QT_DEBIAN_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools) \
+    python3 "$here/notices.py" write "$out/build/vikorel-link.log" "$qt" "$out/build/THIRD-PARTY-NOTICES.txt" \
+    "$out/build"
 
-makensis -V2 -DVERSION="$version" -DEXE="$out/build/vikorel.exe" -DLICENSE="$project/LICENSE" \
-    -DOUTFILE="$out/vikorel-$version-setup.exe" "$here/installer.nsi"
+bash "$here/package.sh" "$project" "$out/build" "$out/release"
 
-echo "Built in $out:"
-ls -l "$out/build/vikorel.exe" "$out/vikorel-$version-windows.zip" "$out/vikorel-$version-setup.exe"
+echo "Built in $out/release:"
+ls -l "$out/release"
 # A GUI program (no console window) that imports only Windows' own DLLs.
-x86_64-w64-mingw32-objdump -p "$out/build/vikorel.exe" | grep -E '^Subsystem|DLL Name'
+x86_64-w64-mingw32-objdump -p "$out/release/vikorel.exe" | grep -E '^Subsystem|DLL Name'

@@ -1,5 +1,7 @@
 ; Vikorel's Windows installer, made by makensis (windows/build.sh):
-;   makensis -DVERSION=1.0 -DEXE=path\vikorel.exe -DLICENSE=path\LICENSE -DOUTFILE=setup.exe installer.nsi
+;   makensis -DVERSION=1.0 -DDIST=folder -DLICENSE=path/LICENSE.txt -DOUTFILE=setup.exe
+;            [-DSIGN="bash windows/sign.sh"] installer.nsi
+; DIST holds what is installed: vikorel.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt.
 ; Installs for all users into Program Files when run as an administrator, or
 ; for the current user into their own programs folder (/AllUsers and
 ; /CurrentUser choose); a Start-menu entry; an uninstaller in Add/Remove
@@ -19,6 +21,13 @@ SetCompressor /SOLID lzma
 !include MultiUser.nsh
 !include MUI2.nsh
 !include x64.nsh
+
+; With SIGN, the uninstaller and the installer are signed as makensis writes
+; them (windows/package.sh sets it when a certificate is given).
+!ifdef SIGN
+    !uninstfinalize '${SIGN} "%1"' = 0
+    !finalize '${SIGN} "%1"' = 0
+!endif
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -58,8 +67,9 @@ FunctionEnd
 
 Section "${PRODUCT}"
     SetOutPath "$INSTDIR"
-    File "${EXE}"
-    File /oname=LICENSE.txt "${LICENSE}"
+    File "${DIST}/vikorel.exe"
+    File "${DIST}/LICENSE.txt"
+    File "${DIST}/THIRD-PARTY-NOTICES.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vikorel.exe"
 
@@ -79,6 +89,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$INSTDIR\vikorel.exe"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"

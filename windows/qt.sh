@@ -93,7 +93,9 @@ options=(
     -DFEATURE_freetype=ON
 )
 
-key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake") |
+# What the cache holds beside Qt: 2 adds the notices' record.
+layout=2
+key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; echo "layout $layout") |
     sha256sum | cut -c1-12)
 prefix=$cache/$qt_version-$key
 
@@ -108,8 +110,11 @@ fi
 
 echo "Qt $qt_version for Windows: building into $prefix (about 13 minutes on 2 cores)" >&2
 rm -rf "$prefix"
-work=$(mktemp -d /tmp/qt-mingw.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# Always the same folder (the root is new each run, and the lock above keeps
+# builds apart), so that no random path can reach the libraries.
+work=${VIKOREL_QT_WORK:-/var/tmp/qt-mingw-build}
+rm -rf "$work" && mkdir -p "$work"
+[ -n "${VIKOREL_QT_KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 (
     cd "$work"
@@ -123,6 +128,9 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja \
     "${options[@]}" >&2
 cmake --build "$work/build" >&2
 cmake --install "$work/build" >&2
+# Which third-party code each installed archive member holds, for the
+# program's notices: the source and its build graph are gone after this.
+python3 "$here/notices.py" record "$source_dir" "$work/build" "$prefix"
 printf 'debian source %s\nbuilt in %d s\n' "$debian_version" $((SECONDS - start)) >"$prefix/.complete"
 echo "Qt $qt_version for Windows: built in $((SECONDS - start)) s, $(du -sh "$prefix" | cut -f1)" >&2
 echo "$prefix"

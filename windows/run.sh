@@ -4,7 +4,13 @@
 # qtbase source, NSIS and Wine. Run as root (make windows, make test-windows).
 #   windows/run.sh build PROJECT_DIR   Qt (once), the .exe, installer and zip
 #   windows/run.sh test PROJECT_DIR    the same, then every test under Wine
+#   windows/run.sh reproducible PROJECT_DIR
+#                                      the downloads built twice, from two
+#                                      clones of the last commit at two paths,
+#                                      and compared byte for byte
 # Output in PROJECT_DIR/build/windows; Qt kept in $VIKOREL_QT_CACHE.
+# Signing: VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
+# VIKOREL_SIGN_TIMESTAMP_URL (windows/package.sh) are handed on to the build.
 set -euo pipefail
 step=$1
 project=$(realpath "$2")
@@ -17,9 +23,10 @@ packages=(
     # build
     make cmake ninja-build clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix
     qt6-base-dev-tools qt6-base-dev
-    dpkg-dev xz-utils googletest qt6-translations-l10n nsis zip
+    dpkg-dev xz-utils googletest qt6-translations-l10n nsis zip python3 osslsigncode
     # tests
     wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils
+    openssl
     g++ pkgconf libxcb-damage0-dev
 )
 
@@ -37,7 +44,48 @@ echo "Debian $(cat "$root/etc/debian_version"): installing the Windows tool chai
 in_root "$root" "
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${packages[*]} >/dev/null"
-in_root "$root" "VIKOREL_QT_CACHE=$qt_cache bash $project/windows/build.sh $project"
-if [ "$step" = test ]; then
-    in_root "$root" "bash $project/windows/test.sh $project"
+# The time and name of the commit being built: every time stamp in the
+# downloads is that time.
+commit_settings() { # checkout
+    local epoch commit
+    epoch=$(git -c safe.directory="*" -C "$1" log -1 --format=%ct 2>/dev/null) || epoch=$(stat -c %Y "$1/CMakeLists.txt")
+    commit=$(git -c safe.directory="*" -C "$1" rev-parse HEAD 2>/dev/null) || commit=
+    echo "SOURCE_DATE_EPOCH=$epoch VIKOREL_COMMIT=$commit"
+}
+
+# The certificate and its password reach the root as files only root reads.
+signing=
+if [ -n "${VIKOREL_SIGN_PKCS12:-}" ]; then
+    secrets=$root/run/vikorel-signing
+    mkdir -m 700 -p "$secrets"
+    cp "$VIKOREL_SIGN_PKCS12" "$secrets/certificate.p12"
+    printf '%s' "${VIKOREL_SIGN_PASSWORD:-}" >"$secrets/password"
+    signing="VIKOREL_SIGN_PKCS12=/run/vikorel-signing/certificate.p12 VIKOREL_SIGN_PASSWORD=\$(cat /run/vikorel-signing/password)"
+    signing+=" VIKOREL_SIGN_TIMESTAMP_URL=${VIKOREL_SIGN_TIMESTAMP_URL:-}"
 fi
+
+case $step in
+build | test)
+    in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache
+        bash $project/windows/build.sh $project"
+    if [ "$step" = test ]; then
+        in_root "$root" "export $(commit_settings "$project"); bash $project/windows/test.sh $project"
+    fi
+    ;;
+reproducible)
+    # Two clones of the last commit, at paths of different lengths, each
+    # built on its own; the second at a later time.
+    clones=$(mktemp -d /var/tmp/vikorel-reproducible.XXXXXX)
+    trap 'remove_roots; rm -rf "$clones"' EXIT
+    first=$clones/one/vikorel
+    second=$clones/a-second-and-longer-path/build-two/vikorel
+    for clone in "$first" "$second"; do
+        git -c safe.directory="*" clone -q "$project" "$clone"
+        bind_into "$root" "$clone"
+        in_root "$root" "export $(commit_settings "$clone") VIKOREL_QT_CACHE=$qt_cache VIKOREL_WINDOWS_TESTS=OFF
+            bash $clone/windows/build.sh $clone"
+    done
+    in_root "$root" "bash $project/windows/compare-builds.sh $first/build/windows/release \
+        $second/build/windows/release $project/build/windows/reproducible"
+    ;;
+esac

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Inside the root of windows/run.sh: two builds' downloads, compared byte for
+# byte. Where they differ, diffoscope (installed then) says where, in a
+# report in REPORT_DIR.
+#   windows/compare-builds.sh FIRST_RELEASE_DIR SECOND_RELEASE_DIR REPORT_DIR
+set -euo pipefail
+first=$1
+second=$2
+report=$3
+echo "== the downloads of two builds of one commit"
+(cd "$first" && sha256sum *) | sed 's/^/  /'
+if diff -r "$first" "$second" >/dev/null; then
+    echo "PASS: the two builds are byte for byte the same ($(ls "$first" | wc -l) files)"
+    exit 0
+fi
+echo "FAIL: the two builds differ:"
+diff -r -q "$first" "$second" | sed 's/^/  /' || true
+echo "diffoscope's report: $report"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends diffoscope-minimal >/dev/null
+mkdir -p "$report"
+diffoscope --text "$report/diffoscope.txt" --html-dir "$report/html" "$first" "$second" || true
+head -c 20000 "$report/diffoscope.txt"
+exit 1
