@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The installer: a silent install puts the program, its licence and the
+# notices into Program Files with a Start-menu entry and an entry in
+# Add/Remove Programs; the installed program computes a date; a silent
+# uninstall leaves nothing of Vikorel behind.
+source "$PROJECT/windows/tests/lib.sh"
+wine "$RELEASE/vikorel-$VERSION-setup.exe" /S
+installed="$WINEPREFIX/drive_c/Program Files/Vikorel"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vikorel'
+expect_text "installed into Program Files: the program, its licence, the notices, the uninstaller" \
+    "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(ls "$installed" | LC_ALL=C sort | xargs)"
+for file in vikorel.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    if cmp -s "$RELEASE/$file" "$installed/$file"; then report pass "installed $file is the download's"; else
+        report fail "installed $file is the download's"; fi
+done
+[ -f "$start_menu/Vikorel.lnk" ] && report pass "a Start-menu entry" || report fail "a Start-menu entry"
+if wine reg query "$uninstall_key" /reg:64 >"$WORK/reg" 2>/dev/null; then
+    tr -d '\r' <"$WORK/reg" | sed -n 's/^ *\(DisplayName\|DisplayVersion\|UninstallString\)/  \1/p'
+    report pass "registered in Add/Remove Programs"
+else
+    report fail "registered in Add/Remove Programs"
+fi
+start_program "$installed/vikorel.exe"
+keys type:15 Tab type:3 Tab type:2026 Return
+tabs 1
+expect_text "the installed program: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
+close_program
+expect_text "the installed program closes with exit status 0" 0 "$exit_status"
+
+# The uninstaller runs a copy of itself from the temporary folder and
+# returns at once; that copy removes the folder, then the registry entry.
+wine "$installed/uninstall.exe" /S
+uninstalled() { [ ! -e "$installed" ] && ! wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
+wait_for uninstalled || true # what is left is reported below
+left=$( (find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" \
+    "$WINEPREFIX/drive_c/users" -iname '*vikorel*'
+    grep -il vikorel "$WINEPREFIX"/*.reg) 2>/dev/null || true)
+if [ -z "$left" ]; then
+    report pass "silent uninstall leaves nothing of Vikorel in Program Files, the Start menu or the registry"
+else
+    report fail "silent uninstall left: $left"
+    grep -i -B2 vikorel "$WINEPREFIX"/*.reg | head -20 || true
+fi
+summary

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Signing: the build's downloads are unsigned, as no certificate was given.
+# A throwaway self-signed certificate then signs the program, the installer
+# and the uninstaller it writes (windows/package.sh with VIKOREL_SIGN_*):
+# each signature verifies; without its signature the program is the
+# reproducible build's, and so is the uninstaller; signed twice, the
+# downloads are the same.
+source "$PROJECT/windows/tests/lib.sh"
+signed_by() { # file, CA file: prints what osslsigncode verify concludes
+    osslsigncode verify ${2:+-CAfile "$2"} -in "$1" 2>&1 | grep -E '^Signature verification|No signature found' |
+        head -1 || echo "no answer from osslsigncode"
+}
+expect_text "without a certificate: the program is unsigned" "No signature found" \
+    "$(signed_by "$RELEASE/vikorel.exe" | grep -o 'No signature found')"
+expect_text "without a certificate: the installer is unsigned" "No signature found" \
+    "$(signed_by "$RELEASE/vikorel-$VERSION-setup.exe" | grep -o 'No signature found')"
+
+certificate=$WORK/certificate
+mkdir -p "$certificate"
+openssl req -x509 -newkey rsa:3072 -nodes -subj "/CN=Vikorel test signer" -days 2 \
+    -keyout "$certificate/key.pem" -out "$certificate/certificate.pem" 2>/dev/null
+openssl pkcs12 -export -inkey "$certificate/key.pem" -in "$certificate/certificate.pem" \
+    -passout pass:throwaway-password -out "$certificate/signer.p12"
+sign_release() { # into
+    VIKOREL_SIGN_PKCS12=$certificate/signer.p12 VIKOREL_SIGN_PASSWORD=throwaway-password \
+        bash "$PROJECT/windows/package.sh" "$PROJECT" "$OUT/build" "$1" | sed 's/^/  /'
+}
+sign_release "$WORK/signed"
+ca=$certificate/certificate.pem
+signed=$WORK/signed
+expect_text "signed: the program" "Signature verification: ok" "$(signed_by "$signed/vikorel.exe" "$ca")"
+expect_text "signed: the installer" "Signature verification: ok" \
+    "$(signed_by "$signed/vikorel-$VERSION-setup.exe" "$ca")"
+unzip -q -o "$signed/vikorel-$VERSION-windows.zip" -d "$WORK/signed-zip"
+if cmp -s "$WORK/signed-zip/Vikorel/vikorel.exe" "$signed/vikorel.exe"; then
+    report pass "signed: the zip carries the signed program"
+else
+    report fail "signed: the zip carries the signed program"
+fi
+osslsigncode remove-signature -in "$signed/vikorel.exe" -out "$WORK/unsigned.exe" >/dev/null
+if same_but_checksum "$WORK/unsigned.exe" "$RELEASE/vikorel.exe"; then
+    report pass "signed: without its signature the program is the reproducible build's"
+else
+    report fail "signed: without its signature the program is the reproducible build's"
+fi
+
+# The uninstaller exists only inside the installer: each installer is
+# installed, its uninstaller kept, and uninstalled again.
+installed="$WINEPREFIX/drive_c/Program Files/Vikorel"
+install_and_keep() { # installer, where its uninstaller and program go
+    mkdir -p "$2"
+    wine "$1" /S
+    wait_for test -f "$installed/uninstall.exe" || true
+    cp "$installed/uninstall.exe" "$installed/vikorel.exe" "$2/" 2>/dev/null || true
+    [ ! -f "$installed/uninstall.exe" ] || wine "$installed/uninstall.exe" /S || true
+    wait_for test ! -e "$installed" || report fail "uninstalled again ($1)"
+}
+install_and_keep "$signed/vikorel-$VERSION-setup.exe" "$WORK/signed-installed"
+install_and_keep "$RELEASE/vikorel-$VERSION-setup.exe" "$WORK/unsigned-installed"
+expect_text "signed: the uninstaller the installer writes" "Signature verification: ok" \
+    "$(signed_by "$WORK/signed-installed/uninstall.exe" "$ca")"
+if cmp -s "$WORK/signed-installed/vikorel.exe" "$signed/vikorel.exe"; then
+    report pass "signed: the installer installs the signed program"
+else
+    report fail "signed: the installer installs the signed program"
+fi
+osslsigncode remove-signature -in "$WORK/signed-installed/uninstall.exe" -out "$WORK/uninstall.exe" \
+    >/dev/null 2>&1 || true
+if [ -f "$WORK/uninstall.exe" ] && same_but_checksum "$WORK/uninstall.exe" "$WORK/unsigned-installed/uninstall.exe"
+then
+    report pass "signed: without its signature the uninstaller is the unsigned build's"
+else
+    report fail "signed: without its signature the uninstaller is the unsigned build's"
+fi
+
+sign_release "$WORK/signed-again"
+if diff -r "$signed" "$WORK/signed-again" >/dev/null; then
+    report pass "signed twice with one certificate: the same downloads"
+else
+    report fail "signed twice with one certificate: the same downloads: $(diff -r -q "$signed" "$WORK/signed-again")"
+fi
+summary

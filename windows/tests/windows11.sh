@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Windows 11's own style (winecfg /v win11, so Qt picks its windows11 style),
+# light and dark, at 100 % and 150 %: the window's size, the style's own
+# background, and each text's contrast measured on the screenshots' pixels
+# (windows/contrast.py). Screenshots: build/windows/screenshot-windows11-*.png.
+source "$PROJECT/windows/tests/lib.sh"
+exe=$RELEASE/vikorel.exe
+# The settings a Windows 11 user changes: the version Wine reports, the
+# Settings app's dark mode, and the scaling (LogPixels). Each look starts
+# with a new Wine server, which reads them.
+look() { # light|dark, dpi
+    local light=1
+    [ "$1" = dark ] && light=0
+    wineserver -k || true
+    wineserver --wait || true
+    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+        /v AppsUseLightTheme /t REG_DWORD /d $light /f >/dev/null 2>&1 ||
+        report fail "$1: AppsUseLightTheme set"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1 ||
+        report fail "LogPixels $2 set"
+    wineserver --wait || true
+    # A new server, which reads them, and Wine's services ready before the
+    # program starts.
+    wineserver --persistent=600
+    wine wineboot >/dev/null 2>&1 || true
+}
+# Inside a control, within its frame, in the design's pixels.
+measure() { # screenshot, scale, left, top, width, height
+    python3 "$PROJECT/windows/contrast.py" "$@" || true
+}
+contrast_at_least() { # name, measurement, least ratio
+    local ratio=${2##* }
+    if awk -v r="$ratio" -v least="$3" 'BEGIN { exit !(r >= least) }'; then
+        report pass "$1: $2"
+    else
+        report fail "$1: $2, less than $3:1"
+    fi
+}
+ink_is() { # name, measurement, colour
+    case $2 in
+    *"ink $3 "*) report pass "$1: $2" ;;
+    *) report fail "$1: $2, the ink not $3" ;;
+    esac
+}
+wine winecfg /v win11 >/dev/null 2>&1
+for dpi in 96 144; do
+    scale=$(awk -v d="$dpi" 'BEGIN { print d / 96 }')
+    for scheme in light dark; do
+        look "$scheme" "$dpi"
+        name="$scheme, $((dpi * 100 / 96)) %"
+        shot=$OUT/screenshot-windows11-$scheme-${dpi}dpi
+        start_program "$exe"
+        # A failure is reported, never a silent end of the run.
+        size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p') || true
+        expect_text "$name: the window's size" \
+            "$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 192 * s + 0.5, 221 * s + 0.5 }')" "$size"
+        import -window "$window" "$shot-start.png" || true
+        # The window's own background, beside the label: Windows 11's style
+        # paints it #f3f3f3 in light mode and #1e1e1e in dark mode.
+        backdrop=$(measure "$shot-start.png" "$scale" 100 4 80 14)
+        expected_backdrop="#f3f3f3"
+        [ "$scheme" = dark ] && expected_backdrop="#1e1e1e"
+        case $backdrop in
+        "background $expected_backdrop "*) report pass "$name: Windows 11's style ($backdrop)" ;;
+        *) report fail "$name: Windows 11's style: $backdrop, not $expected_backdrop" ;;
+        esac
+        keys type:15 Tab type:3 Tab type:2026 Return
+        tabs 1
+        expect_text "$name: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
+        xdotool key shift+Tab # the caret out of the result field
+        import -window "$window" "$shot-weekday.png" || true
+        weekday=$(measure "$shot-weekday.png" "$scale" 12 75 80 15)
+        info=$(measure "$shot-weekday.png" "$scale" 12 115 169 90)
+        keys shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
+        import -window "$window" "$shot-rejection.png" || true
+        rejection=$(measure "$shot-rejection.png" "$scale" 12 115 169 90)
+        contrast_at_least "$name: the weekday" "$weekday" 4.5
+        if [ "$scheme" = light ]; then
+            ink_is "$name: the info text in the design's black" "$info" "#000000"
+            ink_is "$name: the rejection in the design's red" "$rejection" "#ff0000"
+        else
+            contrast_at_least "$name: the info text" "$info" 4.5
+            contrast_at_least "$name: the rejection" "$rejection" 4.5
+        fi
+        close_program
+    done
+done
+
+summary
