@@ -61,7 +61,7 @@ if [ -n "${VIKOREL_SIGN_PKCS12:-}" ]; then
     cp "$VIKOREL_SIGN_PKCS12" "$secrets/certificate.p12"
     printf '%s' "${VIKOREL_SIGN_PASSWORD:-}" >"$secrets/password"
     signing="VIKOREL_SIGN_PKCS12=/run/vikorel-signing/certificate.p12 VIKOREL_SIGN_PASSWORD=\$(cat /run/vikorel-signing/password)"
-    signing+=" VIKOREL_SIGN_TIMESTAMP_URL=${VIKOREL_SIGN_TIMESTAMP_URL:-}"
+    signing+=" VIKOREL_SIGN_TIMESTAMP_URL=$(printf '%q' "${VIKOREL_SIGN_TIMESTAMP_URL:-}")"
 fi
 
 case $step in
