@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 # change how the machine's own sessions get their bus and, where systemd is
 # missing (a container), install it.
 BUILD_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
+	qt6-base-dev qt6-base-private-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
 TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
 	dpkg-dev file desktop-file-utils appstream binutils \

@@ -9,7 +9,11 @@
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +139,13 @@ public:
     }
 };
 
+// What the platform's accessibility bridge does when a screen reader
+// connects, and again when it goes: the offscreen platform has no bridge of
+// its own, and Qt offers no public call for it.
+void SetScreenReaderListening(bool listening) {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(listening);
+}
+
 // The bytes the C heap has handed out and not taken back.
 std::size_t HeapInUse() {
 #if defined(__GLIBC__)
@@ -189,6 +200,7 @@ private slots:
     void cleanup() {
         form.reset();
         QApplication::setPalette(schemeAtStart);
+        SetScreenReaderListening(false);
     }
 
     void opensWithTheDesignedState() {
@@ -764,8 +776,17 @@ private slots:
     }
 
     // Computations keep nothing: after the first hundred, ten thousand more,
-    // accepted and rejected, leave as many objects and as much memory.
+    // accepted and rejected, leave as many objects and as much memory; also
+    // while a screen reader listens, when each one is announced.
+    void computationsLeaveNothingBehind_data() {
+        QTest::addColumn<bool>("screenReader");
+        QTest::newRow("no screen reader") << false;
+        QTest::newRow("a screen reader listening") << true;
+    }
     void computationsLeaveNothingBehind() {
+        QFETCH(bool, screenReader);
+        SetScreenReaderListening(screenReader);
+        QCOMPARE(QAccessible::isActive(), screenReader);
         const auto compute = [this](int times) {
             for (int i = 0; i < times; ++i) {
                 EnterDate(QString::number(i % 31 + 1), i % 2 ? "2" : "3", "2001");
