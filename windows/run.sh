@@ -3,7 +3,9 @@
 # debootstrap: trixie's clang, lld and MinGW-w64, its Qt host tools and
 # qtbase source, NSIS and Wine. Run as root (make windows, make test-windows).
 #   windows/run.sh build PROJECT_DIR   Qt (once), the .exe, installer and zip
-#   windows/run.sh test PROJECT_DIR    the same, then every test under Wine
+#   windows/run.sh test PROJECT_DIR [CONCERN...]
+#                                      the same, then every test under Wine
+#                                      (or those of windows/tests named)
 #   windows/run.sh reproducible PROJECT_DIR
 #                                      the downloads built twice, from two
 #                                      clones of the last commit at two paths,
@@ -14,6 +16,8 @@
 set -euo pipefail
 step=$1
 project=$(realpath "$2")
+shift 2
+concerns=("$@")
 release=trixie
 qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
 source "$project/tests/roots/lib.sh"
@@ -69,7 +73,7 @@ build | test)
     in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache
         bash $project/windows/build.sh $project"
     if [ "$step" = test ]; then
-        in_root "$root" "export $(commit_settings "$project"); bash $project/windows/test.sh $project"
+        in_root "$root" "export $(commit_settings "$project"); bash $project/windows/test.sh $project ${concerns[*]}"
     fi
     ;;
 reproducible)
