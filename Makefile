@@ -21,7 +21,7 @@ TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-startup screenshot clean
+.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -113,6 +113,14 @@ bench: build
 # A long paste into each control of the real window: 100 kB, 1 MB and 10 MB.
 bench-paste: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/paste_bench 100 1000 10000 2>/dev/null
+
+# The instructions (callgrind, which repeat where times do not) that a 1 MB
+# word pasted into the info box takes, in TMemo::insertFromMimeData and all
+# it calls. About two minutes.
+bench-paste-instructions: build bench-deps
+	QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=$(BUILD)/paste.callgrind \
+		./$(BUILD)/bench/paste_bench --only=info 1000 >/dev/null 2>&1
+	callgrind_annotate --inclusive=yes $(BUILD)/paste.callgrind | grep -m1 'TMemo::insertFromMimeData'
 
 bench-startup: build bench-deps
 	bench/startup.sh $(BUILD) 30 5

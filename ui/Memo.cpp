@@ -79,8 +79,11 @@ TMemo::TMemo(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent
 }
 
 void TMemo::insertFromMimeData(const QMimeData* source) {
-    // Switched before the text arrives, the box lays the long word out once,
-    // not first at word boundaries.
+    // Switched before the text arrives, the box lays the long word out once.
+    // Switched as it arrives (NoteLongWords), the new mode lays the whole
+    // document out again, the word included: a megabyte's word then takes
+    // 5.3 billion instructions to paste instead of 3.2 (make
+    // bench-paste-instructions).
     if (!WrapsAnywhere() && source->hasText() && HasLongWord(source->text()))
         setWordWrapMode(QTextOption::WrapAnywhere);
     QPlainTextEdit::insertFromMimeData(source);
