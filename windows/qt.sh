@@ -93,8 +93,9 @@ options=(
     -DFEATURE_freetype=ON
 )
 
-# What the cache holds beside Qt: 2 adds the notices' record.
-layout=2
+# What the cache holds beside Qt: 2 adds the notices' record; 3 is built
+# reproducibly (the times in its resources, the toolchain's path).
+layout=3
 key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; echo "layout $layout") |
     sha256sum | cut -c1-12)
 prefix=$cache/$qt_version-$key
@@ -121,8 +122,17 @@ start=$SECONDS
     apt-get source --only-source "qt6-base=$debian_version" >&2
 ) 
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
+# Reproducible: rcc stores each resource file's time unless this is set, and
+# the source's times are those of its unpacking. The time is the Debian
+# source's own, from its changelog.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
+# Qt's own toolchain file names the one Qt was built with: a copy in the
+# prefix, not this checkout's path.
+mkdir -p "$prefix"
+cp "$here/mingw-w64.cmake" "$prefix/mingw-w64.cmake"
 cmake -S "$source_dir" -B "$work/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     "${options[@]}" >&2
