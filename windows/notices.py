@@ -11,10 +11,11 @@
         PREFIX/share/vikorel-notices/record.json: the source is gone after the
         build, the record stays with the Qt it describes.
 
-    notices.py write LINK_LOG QT_PREFIX OUTPUT
+    notices.py write LINK_LOG QT_PREFIX OUTPUT OWN_BUILD
         Run by windows/build.sh after the program's link. LINK_LOG is what
         lld --verbose printed (windows/link-with-log.sh): every file it read
-        and every archive member it loaded. OUTPUT gets one entry per
+        and every archive member it loaded; what lies in OWN_BUILD, the
+        program's build folder, is Vikorel's own. OUTPUT gets one entry per
         component among them, with its version, copyright lines and licence
         text, and the GNU LGPL and GPL texts at the end. Settings come from
         the environment: VIKOREL_VERSION, VIKOREL_COMMIT, QT_DEBIAN_VERSION.
@@ -23,6 +24,7 @@ Whatever the link loaded that this script cannot name (a library it does not
 know, a third-party source without an entry) fails the build, so that turning
 on a Qt feature or linking a new library cannot silently drop a notice.
 """
+import hashlib
 import json
 import os
 import re
@@ -273,7 +275,6 @@ def record(source, build, prefix):
 
 
 def file_digest(path):
-    import hashlib
     with open(path, "rb") as file:
         return hashlib.sha256(file.read()).hexdigest()
 

@@ -37,7 +37,7 @@ if [ -n "${VIKOREL_SIGN_PKCS12:-}" ]; then
     bash "$here/sign.sh" "$release/Vikorel/vikorel.exe"
     signing=(-DSIGN="bash $here/sign.sh")
 else
-    echo "Not signed: VIKOREL_SIGN_PKCS12 names no certificate (README: Signing)"
+    echo "Not signed: VIKOREL_SIGN_PKCS12 names no certificate (docs/windows.md: Signing)"
     signing=()
 fi
 touch -d "@$SOURCE_DATE_EPOCH" "$release/Vikorel" "$release/Vikorel/"*
