@@ -81,7 +81,7 @@ test-windows:
 
 # The Windows downloads built twice, from clones of the last commit at two
 # paths, one after the other, and compared byte for byte; diffoscope reports
-# where they differ (build/windows/reproducible). About 8 minutes with Qt cached.
+# where they differ (build/windows/reproducible). About 6 minutes with Qt cached.
 windows-reproducible:
 	$(SUDO) windows/run.sh reproducible .
 
