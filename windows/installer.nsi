@@ -5,7 +5,15 @@
 ; Installs for all users into Program Files when run as an administrator, or
 ; for the current user into their own programs folder (/AllUsers and
 ; /CurrentUser choose); a Start-menu entry; an uninstaller in Add/Remove
-; Programs. /S installs and uninstalls silently.
+; Programs. /S installs and uninstalls silently; /D=FOLDER (last) chooses
+; the folder.
+;
+; An upgrade: the installation of the chosen kind (all users or this user)
+; is found through its entry in Add/Remove Programs. Its folder is proposed;
+; its own uninstaller removes it before the new files are written, so
+; nothing of it is left and there is one entry. A newer installation is not
+; replaced by an older version. A running Vikorel is never overwritten: the
+; user is asked to close it (silent: the installer fails, exit status 2).
 ; A 64-bit installer for a 64-bit program: it runs where the program runs.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -17,10 +25,16 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
+; The earlier installation's folder, and its kind, from its uninstall entry.
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_MUI
 !include MultiUser.nsh
 !include MUI2.nsh
 !include x64.nsh
+!include WordFunc.nsh
 
 ; With SIGN, the uninstaller and the installer are signed as makensis writes
 ; them (windows/package.sh sets it when a certificate is given).
@@ -37,6 +51,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
+!define MUI_PAGE_CUSTOMFUNCTION_PRE RefuseDowngrade ; after the choice of kind
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vikorel.exe"
@@ -51,25 +66,101 @@ VIAddVersionKey /LANG=${LANG_SLOVAK} "FileDescription" "Inštalácia programu ${
 VIAddVersionKey /LANG=${LANG_SLOVAK} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SLOVAK} "LegalCopyright" "© 2026 Vikorel, licencia MIT"
 
+Var FolderGiven ; /D=FOLDER, which MULTIUSER_INIT would replace
+
 Function .onInit
     ${IfNot} ${RunningX64}
         MessageBox MB_ICONSTOP "${PRODUCT} potrebuje 64-bitový Windows." /SD IDOK
         Abort
     ${EndIf}
     SetRegView 64
+    StrCpy $FolderGiven $INSTDIR
     !insertmacro MULTIUSER_INIT
+    ${If} $FolderGiven != ""
+        StrCpy $INSTDIR $FolderGiven
+    ${EndIf}
+    Call RefuseDowngrade
 FunctionEnd
+
+; An installation of a later version is left as it is: its user chose it,
+; and what an older version would make of its files is not known here.
+Function RefuseDowngrade
+    ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+    ${If} $0 != ""
+        ${VersionCompare} $0 "${VERSION}" $1
+        ${If} $1 == 1
+            MessageBox MB_OK|MB_ICONSTOP "Je nainštalovaný ${PRODUCT} $0, novší ako táto verzia ${VERSION}. \
+                Staršiu verziu nainštalujete, až keď novšiu odinštalujete." /SD IDOK
+            SetErrorLevel 3
+            Quit
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; A running program cannot be replaced: its file is open for execution, and
+; Windows refuses to open it for writing. The user is asked to close it;
+; silent, the installer stops with the program untouched.
+!macro WAIT_UNTIL_CLOSED PREFIX
+Function ${PREFIX}WaitUntilClosed ; $0: a folder
+    check:
+        IfFileExists "$0\vikorel.exe" 0 closed
+        ClearErrors
+        FileOpen $1 "$0\vikorel.exe" a
+        IfErrors running
+        FileClose $1
+        Goto closed
+    running:
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} je spustený. Zatvorte ho a skúste to znova, \
+            alebo zrušte a nič sa nezmení." /SD IDCANCEL IDRETRY check
+        SetErrorLevel 2
+        Abort "${PRODUCT} je spustený, nič sa nezmenilo."
+    closed:
+FunctionEnd
+!macroend
+!insertmacro WAIT_UNTIL_CLOSED ""
+!insertmacro WAIT_UNTIL_CLOSED "un."
+
+; The earlier installation of this kind, removed by its own uninstaller run
+; in place (_?=), which waits and knows its own files.
+Function RemoveEarlier
+    ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+    ${OrIfNot} ${FileExists} "$0\uninstall.exe"
+        Return
+    ${EndIf}
+    Call WaitUntilClosed
+    DetailPrint "Odstraňuje sa predchádzajúca inštalácia v $0"
+    ExecWait '"$0\uninstall.exe" /S /$MultiUser.InstallMode _?=$0' $1
+    ${If} $1 != 0
+        SetErrorLevel 2
+        Abort "Predchádzajúcu inštaláciu v $0 sa nepodarilo odstrániť."
+    ${EndIf}
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+FunctionEnd
+
+Var UninstallerFolder ; its own: the registry may name another copy
 
 Function un.onInit
     SetRegView 64
+    StrCpy $UninstallerFolder $INSTDIR
     !insertmacro MULTIUSER_UNINIT
+    StrCpy $INSTDIR $UninstallerFolder
 FunctionEnd
 
 Section "${PRODUCT}"
+    StrCpy $0 $INSTDIR
+    Call WaitUntilClosed
+    Call RemoveEarlier
     SetOutPath "$INSTDIR"
+    ClearErrors
     File "${DIST}/vikorel.exe"
     File "${DIST}/LICENSE.txt"
     File "${DIST}/THIRD-PARTY-NOTICES.txt"
+    ${If} ${Errors}
+        SetErrorLevel 2
+        Abort "Súbory programu ${PRODUCT} sa nepodarilo zapísať do $INSTDIR."
+    ${EndIf}
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vikorel.exe"
 
@@ -86,11 +177,18 @@ Section "${PRODUCT}"
 SectionEnd
 
 Section "Uninstall"
-    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    StrCpy $0 $INSTDIR
+    Call un.WaitUntilClosed
     Delete "$INSTDIR\vikorel.exe"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
-    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ; The entry and the Start-menu entry are this copy's only when the entry
+    ; names this folder.
+    ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 == $INSTDIR
+        Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+        DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ${EndIf}
 SectionEnd

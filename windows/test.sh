@@ -7,6 +7,9 @@
 #   ctest       the calculation's and the window's tests, by ctest through Wine
 #   portable    the program from the zip, driven by real X key events
 #   installer   silent install, the installed program, silent uninstall
+#   upgrade     a later version over this one, in its folder, while it runs,
+#               silent and interactive; a downgrade refused; installations
+#               for all users and for one, side by side
 #   startup     start-up against the stock-widget window, as ratios
 #   resources   what Windows reads from the .exe: icon, version, manifest;
 #               the downloads' sizes
@@ -25,7 +28,7 @@ source "$project/tests/checks.sh"
 isolate "$0" "$project" "$@"
 concerns=("$@")
 [ ${#concerns[@]} -gt 0 ] ||
-    concerns=(ctest portable installer startup resources licences checksums signing uia windows11)
+    concerns=(ctest portable installer upgrade startup resources licences checksums signing uia windows11)
 
 export PROJECT=$project OUT=$project/build/windows
 export RELEASE=$OUT/release

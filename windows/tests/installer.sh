@@ -22,9 +22,7 @@ else
     report fail "registered in Add/Remove Programs"
 fi
 start_program "$installed/vikorel.exe"
-keys type:15 Tab type:3 Tab type:2026 Return
-tabs 1
-expect_text "the installed program: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
+expect_weekday "the installed program"
 close_program
 expect_text "the installed program closes with exit status 0" 0 "$exit_status"
 
@@ -33,13 +31,10 @@ expect_text "the installed program closes with exit status 0" 0 "$exit_status"
 wine "$installed/uninstall.exe" /S
 uninstalled() { [ ! -e "$installed" ] && ! wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1; }
 wait_for uninstalled || true # what is left is reported below
-left=$( (find "$WINEPREFIX/drive_c/Program Files" "$WINEPREFIX/drive_c/ProgramData" \
-    "$WINEPREFIX/drive_c/users" -iname '*vikorel*'
-    grep -il vikorel "$WINEPREFIX"/*.reg) 2>/dev/null || true)
+left=$(left_of_vikorel)
 if [ -z "$left" ]; then
     report pass "silent uninstall leaves nothing of Vikorel in Program Files, the Start menu or the registry"
 else
     report fail "silent uninstall left: $left"
-    grep -i -B2 vikorel "$WINEPREFIX"/*.reg | head -20 || true
 fi
 summary

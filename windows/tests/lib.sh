@@ -6,6 +6,14 @@
 #   start_program EXE       starts it through Wine; $window, $program_pid
 #   close_program           closes the window as a window manager's close
 #                           button does; its exit status in $exit_status
+#   find_program_window     the program's window, once it shows, in $window
+#   close_window WINDOW     the same as close_program, for any window
+#   expect_weekday NAME     types 15.3.2026 and Enter into the program's
+#                           window and expects "nedeľa"
+#   left_of_vikorel         prints every file and folder named Vikorel on
+#                           drive C: (but in Windows' own folder) and every
+#                           registry line that names it: nothing, once
+#                           uninstalled
 #   keys WORD...            xdotool: type:TEXT types, anything else is a key
 #   tabs N                  presses Tab N times
 #   expect_text NAME EXPECTED ACTUAL
@@ -21,15 +29,21 @@ window=
 start_program() { # the .exe
     wine "$1" 2>>"$WORK/program.log" &
     program_pid=$!
-    # A window that Wine destroys while xdotool looks at it makes the search
-    # fail; it is simply searched again.
+    find_program_window
+    [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# The program's window in $window, once it shows (empty after 90 s). A window
+# that Wine destroys while xdotool looks at it makes the search fail; it is
+# simply searched again.
+find_program_window() {
     window=
     for _ in 1 2 3; do
         window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vikorel$' 2>/dev/null |
             head -1) || true
         [ -n "$window" ] && break
     done
-    [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+    return 0 # the callers look at $window
 }
 
 close_program() {
@@ -39,7 +53,13 @@ close_program() {
         exit_status=none
         return
     fi
-    python3 - "$window" <<'PYTHON'
+    close_window "$window"
+    exit_status=0
+    wait "$program_pid" || exit_status=$?
+}
+
+close_window() {
+    python3 - "$1" <<'PYTHON'
 import sys
 from Xlib import X, display, protocol
 screen = display.Display()
@@ -50,8 +70,19 @@ message = protocol.event.ClientMessage(
 window.send_event(message, event_mask=X.NoEventMask)
 screen.flush()
 PYTHON
-    exit_status=0
-    wait "$program_pid" || exit_status=$?
+}
+
+expect_weekday() { # name
+    keys type:15 Tab type:3 Tab type:2026 Return
+    tabs 1
+    expect_text "$1: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
+}
+
+# The registry as Wine holds it, exported: its files lag behind by seconds.
+left_of_vikorel() {
+    find "$WINEPREFIX/drive_c" -path "$WINEPREFIX/drive_c/windows" -prune -o -iname '*vikorel*' -print
+    wine regedit /E "$(winepath -w "$WORK/registry.reg")" 2>/dev/null
+    iconv -f UTF-16 -t UTF-8 "$WORK/registry.reg" | tr -d '\r' | grep -i -B3 vikorel || true
 }
 
 expect_text() { # name, expected, actual

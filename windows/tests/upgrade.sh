@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Upgrades, downgrades and two kinds of installation side by side, with this
+# build's installer (version N) and one built here from the same files as a
+# later version N+1, whose program differs from N's by a few bytes appended
+# (Windows ignores them), so that the two can be told apart:
+#   - N in a folder of the user's choice, then N+1 over it while N runs:
+#     silent, it fails and leaves N working; interactive, it asks the user to
+#     close Vikorel and then upgrades in that folder;
+#   - N+1 over N, silent: the same folder, one entry, nothing of N left;
+#   - N over N+1 is refused, silent and interactive, with N+1 untouched;
+#   - N+1 into another folder: the earlier one is removed;
+#   - for all users and for the current user side by side: each uninstaller
+#     removes its own installation only.
+# The installer's messages are read with dialog_text (windows/DialogText.cpp).
+source "$PROJECT/windows/tests/lib.sh"
+
+later=$(awk -F. '{ print $1 "." $2 + 1 }' <<<"$VERSION")
+mkdir -p "$WORK/later"
+cp "$RELEASE/LICENSE.txt" "$RELEASE/THIRD-PARTY-NOTICES.txt" "$WORK/later/"
+{ cat "$RELEASE/vikorel.exe"; printf 'Vikorel %s, built for the upgrade test' "$later"; } >"$WORK/later/vikorel.exe"
+makensis -V1 -DVERSION="$later" -DDIST="$WORK/later" -DLICENSE="$WORK/later/LICENSE.txt" \
+    -DOUTFILE="$WORK/setup-$later.exe" "$PROJECT/windows/installer.nsi"
+setup_n=$RELEASE/vikorel-$VERSION-setup.exe
+setup_later=$WORK/setup-$later.exe
+
+chosen='C:\Nastroje\Vikorel'
+chosen_unix=$WINEPREFIX/drive_c/Nastroje/Vikorel
+for_all=HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vikorel
+for_me=HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vikorel
+users=$WINEPREFIX/drive_c/users/$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+my_folder=$users/AppData/Local/Programs/Vikorel
+all_start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vikorel.lnk"
+my_start_menu="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vikorel.lnk"
+
+install() { # setup.exe, arguments: its exit status in $status
+    status=0
+    wine "$@" || status=$?
+}
+entry() { # key, value: the value, or nothing
+    wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
+entries() { # one line per Vikorel entry in Add/Remove Programs: where, version, folder
+    local key
+    for key in "$for_all" "$for_me"; do
+        [ -n "$(entry "$key" DisplayVersion)" ] &&
+            echo "${key%%\\*} $(entry "$key" DisplayVersion) $(entry "$key" InstallLocation)"
+    done
+    true
+}
+# The installer's window, or its message box above it, given the keyboard
+# focus, which the running program's window holds.
+focus_installer() {
+    local window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Inštalácia programu Vikorel' | tail -1) &&
+        timeout 10 xdotool windowfocus --sync "$window"
+}
+dialog() { wine "$OUT/build/dialog_text.exe" 2>/dev/null | tr -d '\r'; }
+dialog_says() { dialog | grep -qF -- "$1"; }
+listing() { ls "$1" 2>/dev/null | LC_ALL=C sort | xargs; }
+uninstall() { # key: runs its silent uninstall as Add/Remove Programs does, and waits for its end
+    local command folder
+    command=$(entry "$1" QuietUninstallString)
+    folder=$(entry "$1" InstallLocation)
+    # shellcheck disable=SC2086 # its arguments, as the entry gives them
+    wine "$(sed 's/^"\([^"]*\)".*/\1/' <<<"$command")" ${command##*\"}
+    gone() { [ -z "$(entry "$1" DisplayVersion)" ] && [ ! -e "$(winepath -u "$folder")" ]; }
+    wait_for gone "$1" || true # what is left is reported by the caller
+}
+setup_ended() { ! kill -0 "$setup_pid" 2>/dev/null; }
+end_of_setup() { # the interactive installer's exit status in $status; one left waiting is ended
+    wait_for setup_ended || { report fail "the installer still waits: ended"; kill "$setup_pid"; }
+    status=0
+    wait "$setup_pid" || status=$?
+}
+same_file() { # name, expected, installed
+    if cmp -s "$2" "$3"; then report pass "$1"; else report fail "$1"; fi
+}
+upgraded() { # how: N+1 in the chosen folder, and nothing else
+    same_file "$1: N+1's program in the chosen folder" "$WORK/later/vikorel.exe" "$chosen_unix/vikorel.exe"
+    expect_text "$1: one entry in Add/Remove Programs, N+1's" "HKLM $later $chosen" "$(entries)"
+    expect_text "$1: the folder holds N+1's files, no more" \
+        "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(listing "$chosen_unix")"
+    expect_text "$1: one Start-menu entry, nothing in Program Files" "$all_start_menu" \
+        "$(find "$WINEPREFIX/drive_c/ProgramData" "$users" "$WINEPREFIX/drive_c/Program Files" \
+            -iname '*vikorel*' | xargs -d '\n')"
+}
+nothing_left() { # how
+    local left
+    left=$(left_of_vikorel)
+    if [ -z "$left" ]; then report pass "$1 leaves nothing named Vikorel"; else report fail "$1 left: $left"; fi
+}
+
+echo "-- N ($VERSION) in $chosen, then N+1 ($later) while N runs"
+install "$setup_n" /S /D="$chosen"
+expect_text "N installed into the folder chosen with /D" "HKLM $VERSION $chosen" "$(entries)"
+start_program "$chosen_unix/vikorel.exe"
+install "$setup_later" /S
+expect_text "silent N+1 while N runs: fails" 2 "$status"
+same_file "silent N+1 while N runs: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
+expect_text "silent N+1 while N runs: N's entry is left" "HKLM $VERSION $chosen" "$(entries)"
+# The uninstaller is run in place (_?=), so that its exit status is its own.
+status=0
+wine "$chosen_unix/uninstall.exe" /S /AllUsers "_?=$chosen" || status=$?
+expect_text "silent uninstall while N runs: fails" 2 "$status"
+expect_text "silent uninstall while N runs: N's files are left" \
+    "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(listing "$chosen_unix")"
+expect_weekday "N, still running"
+close_program
+
+echo "-- N+1 over N, silent"
+install "$setup_later" /S
+expect_text "silent N+1 over N: succeeds" 0 "$status"
+upgraded "silent N+1 over N"
+
+echo "-- N over N+1: a downgrade"
+install "$setup_n" /S
+expect_text "silent N over N+1: refused" 3 "$status"
+wine "$setup_n" &
+setup_pid=$!
+refusal="Je nainštalovaný Vikorel $later, novší ako táto verzia $VERSION. Staršiu verziu nainštalujete, až keď novšiu odinštalujete."
+wait_for dialog_says "Static: $refusal" || true
+expect_text "interactive N over N+1: says why" "Static: $refusal" "$(dialog | grep -F Static:)"
+keys Return
+end_of_setup
+expect_text "interactive N over N+1: refused after OK" 3 "$status"
+upgraded "N+1 after both refusals"
+uninstall "$for_all"
+nothing_left "uninstalling N+1"
+
+echo "-- N in $chosen, then N+1 interactive while N runs"
+install "$setup_n" /S /D="$chosen"
+start_program "$chosen_unix/vikorel.exe"
+wine "$setup_later" &
+setup_pid=$!
+focus_installer || true
+wait_for dialog_says "Button: &Súhlasím" || true
+keys Return # the licence: agree
+wait_for dialog_says "Button: Nainštalovať iba pre mňa" || true
+keys Return # for all users, as N
+wait_for dialog_says "Button: &Nainštalovať" || true
+expect_text "interactive N+1: proposes N's folder" "Edit: $chosen" "$(dialog | grep -F Edit:)"
+keys Return # install
+running="Vikorel je spustený. Zatvorte ho a skúste to znova, alebo zrušte a nič sa nezmení."
+wait_for dialog_says "Static: $running" || true
+expect_text "interactive N+1 while N runs: asks to close Vikorel" "Static: $running" "$(dialog | grep -F Static:)"
+same_file "interactive N+1 while it asks: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
+close_program
+focus_installer || true
+keys Return # try again
+wait_for dialog_says "Button: &Dokončiť" || true
+expect_text "interactive N+1, Vikorel closed: finished" \
+    "Static: Program Vikorel $later bol nainštalovaný do vášho počítača." "$(dialog | grep -F 'bol nainštalovaný')"
+keys Return # finish, which starts the program
+end_of_setup
+expect_text "interactive N+1: exit status" 0 "$status"
+find_program_window
+if [ -n "$window" ]; then report pass "the finish page starts N+1's program"; else
+    report fail "the finish page starts N+1's program"; fi
+closed() { [ -z "$(xdotool search --onlyvisible --name '^Vikorel$')" ]; }
+for _ in 1 2 3; do
+    closed && break
+    find_program_window
+    close_window "$window" 2>/dev/null || true
+    wait_for closed || true
+done
+upgraded "interactive N+1 over N"
+
+echo "-- N+1 again, into another folder given with /D"
+earlier_unix=$chosen_unix
+chosen='C:\Programy\Vikorel'
+chosen_unix=$WINEPREFIX/drive_c/Programy/Vikorel
+install "$setup_later" /S /D="$chosen"
+upgraded "N+1 moved"
+if [ ! -e "$earlier_unix" ]; then report pass "N+1 moved: the earlier folder is gone"; else
+    report fail "N+1 moved: the earlier folder is left: $(listing "$earlier_unix")"; fi
+
+echo "-- for all users and for the current user, side by side"
+install "$setup_later" /S /CurrentUser
+expect_text "two entries: for all users and for me" \
+    "HKLM $later $chosen"$'\n'"HKCU $later $(entry "$for_me" InstallLocation)" "$(entries)"
+expect_text "mine in my programs folder" "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" \
+    "$(listing "$my_folder")"
+uninstall "$for_me"
+expect_text "my uninstaller: mine gone, all users' left" "HKLM $later $chosen" "$(entries)"
+if [ ! -e "$my_folder" ] && [ ! -e "$my_start_menu" ] && [ -e "$all_start_menu" ] &&
+    cmp -s "$WORK/later/vikorel.exe" "$chosen_unix/vikorel.exe"; then
+    report pass "my uninstaller: my folder and Start-menu entry gone, all users' left"
+else
+    report fail "my uninstaller: my folder and Start-menu entry gone, all users' left"
+fi
+install "$setup_later" /S /CurrentUser
+uninstall "$for_all"
+expect_text "all users' uninstaller: theirs gone, mine left" \
+    "HKCU $later $(entry "$for_me" InstallLocation)" "$(entries)"
+if [ ! -e "$chosen_unix" ] && [ ! -e "$all_start_menu" ] && [ -e "$my_start_menu" ] &&
+    cmp -s "$WORK/later/vikorel.exe" "$my_folder/vikorel.exe"; then
+    report pass "all users' uninstaller: their folder and Start-menu entry gone, mine left"
+else
+    report fail "all users' uninstaller: their folder and Start-menu entry gone, mine left"
+fi
+uninstall "$for_me"
+nothing_left "both uninstallers"
+summary
