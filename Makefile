@@ -97,7 +97,9 @@ package: test-deps
 
 # The package built in clean Debian 12 and 13 roots, twice each at two paths
 # (the packages must be identical), checked by lintian and hardening-check
-# there, and tested installed with autopkgtest. Takes many minutes.
+# there, tested installed with autopkgtest, and by piuparts: install, purge,
+# and an upgrade from an earlier version built from the same source. Takes
+# many minutes.
 package-clean-roots:
 	$(SUDO) tests/package/clean-roots.sh .
 

@@ -5,7 +5,13 @@
 #    only build-essential and the Build-Depends (`apt-get build-dep ./`), with
 #    the source at two different paths: the two packages must be identical;
 #  - lintian and hardening-check on the result, in that release;
-#  - installed in the first root and tested there with `autopkgtest -B . -- null`.
+#  - installed in the first root and tested there with `autopkgtest -B . -- null`;
+#  - that release's piuparts, in the first root, from a clean tree of the
+#    release: installing, removing and purging leave nothing behind, and so
+#    does an upgrade from an earlier version. No earlier version has been
+#    released: the first root builds one from the same source with the
+#    changelog's version lowered to VERSION~earlier (without its tests), and
+#    apt finds it in a local repository.
 #   tests/package/clean-roots.sh PROJECT_DIR [RELEASE...]
 set -euo pipefail
 project=$(realpath "$1")
@@ -25,6 +31,33 @@ build_in() { # root, source path inside it
         cd $path
         apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
         dpkg-buildpackage -b -us -uc >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }"
+}
+
+build_earlier_in() { # root: the same source as /build/earlier/vikorel_VERSION~earlier_*.deb
+    local root=$1
+    mkdir -p "$root/build/earlier"
+    git -C "$project" archive --prefix=vikorel/ HEAD | tar -x -C "$root/build/earlier"
+    in_root "$root" "
+        cd /build/earlier/vikorel
+        sed -i '1s/^vikorel (\([^)]*\))/vikorel (\1~earlier)/' debian/changelog
+        DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -b -us -uc \
+            >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }"
+}
+
+piuparts_in() { # release, root that built both packages: that release's own piuparts
+    local release=$1 root=$2
+    mkdir -p "$root/srv/piuparts-base" "$root/srv/earlier"
+    tar -C "$root/srv/piuparts-base" -xf "$root_cache/$release-minbase.tar"
+    cp "$root"/build/earlier/vikorel_*~earlier_amd64.deb "$root/srv/earlier/"
+    in_root "$root" "
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get install -y -qq --no-install-recommends piuparts >/dev/null
+        (cd /srv/earlier && dpkg-scanpackages . >Packages 2>/dev/null)
+        piuparts --distribution=$release --existing-chroot=/srv/piuparts-base --bindmount=/srv/earlier \
+            --extra-repo='deb [trusted=yes] file:///srv/earlier ./' --log-file=/build/piuparts.log \
+            /build/vikorel_*_amd64.deb >/dev/null 2>&1 ||
+            { grep -v DEBUG /build/piuparts.log | tail -40; echo 'FAIL: piuparts (Debian $release)'; exit 1; }
+        grep -o 'PASS: .*' /build/piuparts.log"
 }
 
 for release in "${releases[@]}"; do
@@ -57,4 +90,9 @@ for release in "${releases[@]}"; do
         apt-get install -y -qq --no-install-recommends autopkgtest ./vikorel_*_amd64.deb >/dev/null
         cd vikorel
         autopkgtest -B . -- null 2>&1 | tail -15'
+    echo "-- piuparts: install, purge, and upgrade from an earlier version (Debian $release)"
+    build_earlier_in "$first"
+    SECONDS=0
+    piuparts_in "$release" "$first"
+    echo "piuparts took ${SECONDS} s"
 done
