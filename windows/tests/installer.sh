@@ -11,8 +11,7 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vikorel'
 expect_text "installed into Program Files: the program, its licence, the notices, the uninstaller" \
     "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(ls "$installed" | LC_ALL=C sort | xargs)"
 for file in vikorel.exe LICENSE.txt THIRD-PARTY-NOTICES.txt; do
-    if cmp -s "$RELEASE/$file" "$installed/$file"; then report pass "installed $file is the download's"; else
-        report fail "installed $file is the download's"; fi
+    expect_same_file "installed $file is the download's" "$RELEASE/$file" "$installed/$file"
 done
 [ -f "$start_menu/Vikorel.lnk" ] && report pass "a Start-menu entry" || report fail "a Start-menu entry"
 if wine reg query "$uninstall_key" /reg:64 >"$WORK/reg" 2>/dev/null; then

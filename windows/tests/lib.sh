@@ -17,6 +17,7 @@
 #   keys WORD...            xdotool: type:TEXT types, anything else is a key
 #   tabs N                  presses Tab N times
 #   expect_text NAME EXPECTED ACTUAL
+#   expect_same_file NAME EXPECTED_FILE ACTUAL_FILE
 #   size_within NAME FILE MOST_MB
 #   same_but_checksum A B   the two files are the same, but for the PE
 #                           header's checksum and the zeros that pad the
@@ -87,6 +88,10 @@ left_of_vikorel() {
 
 expect_text() { # name, expected, actual
     if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
+}
+
+expect_same_file() { # name, expected file, actual file
+    if cmp -s "$2" "$3"; then report pass "$1"; else report fail "$1"; fi
 }
 
 keys() { # xdotool words: type:TEXT or a key

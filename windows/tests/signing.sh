@@ -32,11 +32,8 @@ expect_text "signed: the program" "Signature verification: ok" "$(signed_by "$si
 expect_text "signed: the installer" "Signature verification: ok" \
     "$(signed_by "$signed/vikorel-$VERSION-setup.exe" "$ca")"
 unzip -q -o "$signed/vikorel-$VERSION-windows.zip" -d "$WORK/signed-zip"
-if cmp -s "$WORK/signed-zip/Vikorel/vikorel.exe" "$signed/vikorel.exe"; then
-    report pass "signed: the zip carries the signed program"
-else
-    report fail "signed: the zip carries the signed program"
-fi
+expect_same_file "signed: the zip carries the signed program" "$signed/vikorel.exe" \
+    "$WORK/signed-zip/Vikorel/vikorel.exe"
 osslsigncode remove-signature -in "$signed/vikorel.exe" -out "$WORK/unsigned.exe" >/dev/null
 if same_but_checksum "$WORK/unsigned.exe" "$RELEASE/vikorel.exe"; then
     report pass "signed: without its signature the program is the reproducible build's"
@@ -59,11 +56,8 @@ install_and_keep "$signed/vikorel-$VERSION-setup.exe" "$WORK/signed-installed"
 install_and_keep "$RELEASE/vikorel-$VERSION-setup.exe" "$WORK/unsigned-installed"
 expect_text "signed: the uninstaller the installer writes" "Signature verification: ok" \
     "$(signed_by "$WORK/signed-installed/uninstall.exe" "$ca")"
-if cmp -s "$WORK/signed-installed/vikorel.exe" "$signed/vikorel.exe"; then
-    report pass "signed: the installer installs the signed program"
-else
-    report fail "signed: the installer installs the signed program"
-fi
+expect_same_file "signed: the installer installs the signed program" "$signed/vikorel.exe" \
+    "$WORK/signed-installed/vikorel.exe"
 osslsigncode remove-signature -in "$WORK/signed-installed/uninstall.exe" -out "$WORK/uninstall.exe" \
     >/dev/null 2>&1 || true
 if [ -f "$WORK/uninstall.exe" ] && same_but_checksum "$WORK/uninstall.exe" "$WORK/unsigned-installed/uninstall.exe"

@@ -72,11 +72,17 @@ end_of_setup() { # the interactive installer's exit status in $status; one left 
     status=0
     wait "$setup_pid" || status=$?
 }
-same_file() { # name, expected, installed
-    if cmp -s "$2" "$3"; then report pass "$1"; else report fail "$1"; fi
+# After one of the two side by side is uninstalled: its folder and Start-menu
+# entry gone, the other's Start-menu entry and N+1's program left.
+only_one_removed() { # name, folder gone, Start-menu entry gone, Start-menu entry left, folder left
+    if [ ! -e "$2" ] && [ ! -e "$3" ] && [ -e "$4" ] && cmp -s "$WORK/later/vikorel.exe" "$5/vikorel.exe"; then
+        report pass "$1"
+    else
+        report fail "$1"
+    fi
 }
 upgraded() { # how: N+1 in the chosen folder, and nothing else
-    same_file "$1: N+1's program in the chosen folder" "$WORK/later/vikorel.exe" "$chosen_unix/vikorel.exe"
+    expect_same_file "$1: N+1's program in the chosen folder" "$WORK/later/vikorel.exe" "$chosen_unix/vikorel.exe"
     expect_text "$1: one entry in Add/Remove Programs, N+1's" "HKLM $later $chosen" "$(entries)"
     expect_text "$1: the folder holds N+1's files, no more" \
         "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(listing "$chosen_unix")"
@@ -96,7 +102,7 @@ expect_text "N installed into the folder chosen with /D" "HKLM $VERSION $chosen"
 start_program "$chosen_unix/vikorel.exe"
 install "$setup_later" /S
 expect_text "silent N+1 while N runs: fails" 2 "$status"
-same_file "silent N+1 while N runs: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
+expect_same_file "silent N+1 while N runs: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
 expect_text "silent N+1 while N runs: N's entry is left" "HKLM $VERSION $chosen" "$(entries)"
 # The uninstaller is run in place (_?=), so that its exit status is its own.
 status=0
@@ -143,7 +149,7 @@ keys Return # install
 running="Vikorel je spustený. Zatvorte ho a skúste to znova, alebo zrušte a nič sa nezmení."
 wait_for dialog_says "Static: $running" || true
 expect_text "interactive N+1 while N runs: asks to close Vikorel" "Static: $running" "$(dialog | grep -F Static:)"
-same_file "interactive N+1 while it asks: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
+expect_same_file "interactive N+1 while it asks: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
 close_program
 focus_installer || true
 keys Return # try again
@@ -182,22 +188,14 @@ expect_text "mine in my programs folder" "LICENSE.txt THIRD-PARTY-NOTICES.txt un
     "$(listing "$my_folder")"
 uninstall "$for_me"
 expect_text "my uninstaller: mine gone, all users' left" "HKLM $later $chosen" "$(entries)"
-if [ ! -e "$my_folder" ] && [ ! -e "$my_start_menu" ] && [ -e "$all_start_menu" ] &&
-    cmp -s "$WORK/later/vikorel.exe" "$chosen_unix/vikorel.exe"; then
-    report pass "my uninstaller: my folder and Start-menu entry gone, all users' left"
-else
-    report fail "my uninstaller: my folder and Start-menu entry gone, all users' left"
-fi
+only_one_removed "my uninstaller: my folder and Start-menu entry gone, all users' left" \
+    "$my_folder" "$my_start_menu" "$all_start_menu" "$chosen_unix"
 install "$setup_later" /S /CurrentUser
 uninstall "$for_all"
 expect_text "all users' uninstaller: theirs gone, mine left" \
     "HKCU $later $(entry "$for_me" InstallLocation)" "$(entries)"
-if [ ! -e "$chosen_unix" ] && [ ! -e "$all_start_menu" ] && [ -e "$my_start_menu" ] &&
-    cmp -s "$WORK/later/vikorel.exe" "$my_folder/vikorel.exe"; then
-    report pass "all users' uninstaller: their folder and Start-menu entry gone, mine left"
-else
-    report fail "all users' uninstaller: their folder and Start-menu entry gone, mine left"
-fi
+only_one_removed "all users' uninstaller: their folder and Start-menu entry gone, mine left" \
+    "$chosen_unix" "$all_start_menu" "$my_start_menu" "$my_folder"
 uninstall "$for_me"
 nothing_left "both uninstallers"
 summary
