@@ -21,7 +21,7 @@ TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -67,6 +67,11 @@ test:
 # of the committed tree. Takes minutes; not part of `make test`.
 test-debian13:
 	$(SUDO) tests/debian13/run.sh .
+
+# The same in a clean root of Debian testing ("forky"): the next Qt, compiler
+# and CMake. make test there builds the package and runs lintian on it, too.
+test-debian-testing:
+	$(SUDO) tests/debian13/run.sh . forky
 
 # Vikorel for Windows, cross-built in a clean Debian 13 root with MinGW-w64
 # against a static Qt built once from Debian's qtbase source (kept in

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `make test` on a fresh Debian 13 ("trixie"), or another release: a clean
+# `make test` on a fresh Debian 13 ("trixie"), or another release (forky,
+# Debian testing: `make test-debian-testing`): a clean
 # clone of the committed tree in a new root made by debootstrap, where
 # `make test` has to install everything it needs by itself. Run as root
 # (`make test-debian13`).
@@ -14,6 +15,12 @@ release=${2:-trixie}
 source "$(dirname "$0")/../roots/lib.sh"
 
 root=$(new_root "$release")
+# Debian testing's Release file is valid for a week only, and a mirror that
+# lags behind serves it past that date, which apt refuses. Allowed in a root
+# of testing alone: a stable release's lists are always checked.
+case $release in
+forky | testing) echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99valid-until" ;;
+esac
 git clone --quiet "$project" "$root/root/vikorel"
 echo "Debian $(cat "$root/etc/debian_version"): make test on a clean clone of $(git -C "$project" rev-parse --short HEAD)"
 # A fresh system has make (the README's commands need it) and nothing else of ours.

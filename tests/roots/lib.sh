@@ -8,22 +8,40 @@
 # debootstrap's download is kept as a tarball per release in
 # $VIKOREL_ROOT_CACHE (default /var/tmp/vikorel-roots); every root is
 # unpacked anew from it.
+# A failure inside new_root, which runs in $(...), stops the script.
+shopt -s inherit_errexit
 root_cache=${VIKOREL_ROOT_CACHE:-/var/tmp/vikorel-roots}
 # new_root runs in $(...), a subshell: the roots are listed in a file that
 # the exit trap of this shell reads.
 roots_list=$(mktemp)
 
+# The Debian mirror this machine's own apt uses (the first that is not a
+# security archive's).
+debian_mirror() {
+    {
+        awk '$1 == "URIs:" { for (i = 2; i <= NF; i++) print $i }' /etc/apt/sources.list.d/*.sources 2>/dev/null
+        awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break } }' \
+            /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null
+    } | grep -v -- '-security' | head -1
+}
+
 new_root() {
     local release=$1 base="$root_cache/$1-minbase.tar"
     if ! command -v debootstrap >/dev/null; then
         apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >&2
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            -o DPkg::Lock::Timeout=600 debootstrap >&2
     fi
     mkdir -p "$root_cache"
     if [ ! -s "$base" ]; then
         echo "Making a Debian $release root with debootstrap (once; kept in $base)" >&2
         rm -rf "$root_cache/bootstrap-$release"
-        debootstrap --variant=minbase "$release" "$root_cache/bootstrap-$release" >&2
+        # A release newer than this machine's debootstrap (testing) is made
+        # as unstable is.
+        local script=/usr/share/debootstrap/scripts/$release
+        [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+        debootstrap --variant=minbase "$release" "$root_cache/bootstrap-$release" \
+            "$(debian_mirror)" "$script" >&2
         tar -C "$root_cache/bootstrap-$release" -cf "$base.part" .
         mv "$base.part" "$base"
         rm -rf "$root_cache/bootstrap-$release"
