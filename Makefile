@@ -18,6 +18,12 @@ TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts
+# The window's look is measured under openbox on every release; where Debian
+# has Qt 6's Breeze and KDE's platform theme (from Debian 13 on), also under
+# KWin, in Breeze, and in GTK's themes as Qt reads them.
+CODENAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
+TEST_PACKAGES += openbox x11-utils x11-xserver-utils \
+	$(if $(filter bookworm,$(CODENAME)),,kde-style-breeze plasma-integration kwin-x11 qt6-gtk-platformtheme)
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 

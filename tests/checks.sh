@@ -5,8 +5,15 @@
 #                           PID namespace of its own, or where none can be
 #                           made under the subreaper (call it first thing)
 #   stop_everything         ends every process the isolated script started
+#   start_xvfb SIZE         starts Xvfb on a free display (screen WxHxDEPTH)
+#                           and exports DISPLAY; needs $work, a scratch folder
+#   stop_program PID        ends a program the test started, and waits for it
 #   wait_for COMMAND...     retries the command for up to ten seconds, or
 #                           until $deadline (in $SECONDS) if that comes first
+#   bounded SECONDS STEP COMMAND...
+#                           runs a command that waits on the display (an X
+#                           tool), for at most SECONDS; one that runs out is
+#                           named on stderr and fails with timeout's 124
 #   copy_focused_control    prints the text of the control with the focus,
 #                           copied through the clipboard (xdotool, xclip)
 #   report pass|fail NAME   prints the outcome and counts it
@@ -77,6 +84,7 @@ descendants_of() {
 # may signal. Under the subreaper, whatever daemonised itself is a child of
 # this shell too.
 stop_everything() {
+    disown -a # ended on purpose: no "Killed" line for each
     case ${VIKOREL_ISOLATED:-} in
     namespace) [ $$ -eq 1 ] && kill -KILL -1 2>/dev/null ;;
     subreaper)
@@ -90,6 +98,28 @@ stop_everything() {
         ;;
     esac
     return 0
+}
+
+start_xvfb() {
+    Xvfb -displayfd 1 -screen 0 "$1" -nolisten tcp >"$work/display" 2>/dev/null &
+    wait_for test -s "$work/display" || {
+        echo "FAIL: Xvfb did not start within ten seconds"
+        exit 1
+    }
+    DISPLAY=":$(head -1 "$work/display")"
+    export DISPLAY
+}
+
+# A step that hangs (an X server that stopped answering, a machine under
+# heavy load) says which it was, instead of leaving ctest's time-out to end
+# the whole test unexplained.
+bounded() {
+    local seconds=$1 step=$2 status=0
+    shift 2
+    timeout --kill-after=5 "$seconds" "$@" || status=$?
+    [ "$status" -eq 124 ] || [ "$status" -eq 137 ] &&
+        echo "timed out after ${seconds}s: $step ($*)" >&2
+    return "$status"
 }
 
 deadline=
@@ -106,10 +136,10 @@ wait_for() {
 # seconds: once it has answered Ctrl+C, every key sent before has been handled.
 copy_focused_control() {
     local marker="not copied $RANDOM$RANDOM" copied
-    printf '%s' "$marker" | xclip -selection clipboard
-    xdotool key ctrl+a ctrl+c
+    printf '%s' "$marker" | bounded 10 "putting a marker on the clipboard" xclip -selection clipboard
+    bounded 10 "copying the focused control (ctrl+a ctrl+c)" xdotool key ctrl+a ctrl+c
     for _ in $(seq 200); do
-        copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+        copied=$(bounded 5 "reading the clipboard" xclip -o -selection clipboard 2>/dev/null || true)
         if [ "$copied" != "$marker" ]; then
             printf '%s' "$copied"
             return
@@ -117,6 +147,13 @@ copy_focused_control() {
         sleep 0.05
     done
     printf '(nothing copied)'
+}
+
+# For at most ten seconds.
+stop_program() {
+    kill "$1" 2>/dev/null || true
+    bounded 10 "waiting for the program to end" tail --pid="$1" -f /dev/null || kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }
 
 report() {

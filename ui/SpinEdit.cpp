@@ -243,7 +243,7 @@ void TSpinEdit::SetHint(const QString& hint) {
     editor->setAccessibleName(hint);
 }
 
-void TSpinEdit::SetToolTipStyle(QStyle* style) {
+void TSpinEdit::SetStyle(QStyle* style) {
     for (QWidget* part : std::initializer_list<QWidget*>{this, editor, upButton, downButton})
         part->setStyle(style);
 }

@@ -38,7 +38,8 @@ public:
 
     // Sets the hint as tooltip and accessible description of the field and its parts.
     void SetHint(const QString& hint);
-    void SetToolTipStyle(QStyle* style);
+    // The style of the field and its parts (their tooltips' timing, the frame).
+    void SetStyle(QStyle* style);
 
     QLineEdit* Editor() const;
     TSpinButton* UpButton() const { return upButton; }

@@ -5,7 +5,7 @@
 #include "ui/Button.h"
 #include "ui/DesignFont.h"
 #include "ui/ErrorBox.h"
-#include "ui/HintStyle.h"
+#include "ui/FormStyle.h"
 #include "ui/Memo.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEdit.h"
@@ -88,13 +88,13 @@ void TForm1::CreateControls() {
         {SpinEdit2, 1, 12, 1, "Zadaj mesiac.", "mesiac"},
         {SpinEdit3, 1900, 2050, 1900, "Zadaj rok.", "rok"},
     };
-    auto* hintStyle = new THintStyle;
-    hintStyle->setParent(this);
+    auto* formStyle = new TFormStyle;
+    formStyle->setParent(this);
     for (const auto& f : fields) {
         f.field->SetRange(f.min, f.max);
         f.field->SetValue(f.initial);
         f.field->SetHint(QString::fromUtf8(f.hint));
-        f.field->SetToolTipStyle(hintStyle);
+        f.field->SetStyle(formStyle);
         f.field->UpButton()->setAccessibleName(QStringLiteral("Zvýš ") +
                                                QString::fromUtf8(f.arrowsName));
         f.field->DownButton()->setAccessibleName(QStringLiteral("Zníž ") +
@@ -108,8 +108,12 @@ void TForm1::CreateControls() {
 
     Edit1->setAccessibleName(QStringLiteral("Deň v týždni"));
     Button1->setToolTip(QStringLiteral("Vypočítam, na ktorý deň pripadol zadaný dátum."));
-    Button1->setToolTipDuration(THintStyle::ShownMs);
-    Button1->setStyle(hintStyle);
+    Button1->setToolTipDuration(TFormStyle::ShownMs);
+    Button1->setStyle(formStyle);
+    Edit1->setStyle(formStyle);
+    Memo1->setStyle(formStyle);
+    // Breeze leaves out the frame of a box that no layout holds, unless asked.
+    Memo1->setProperty("_breeze_force_frame", true);
     Button1->setAccessibleName(QStringLiteral("Počítaj"));
     Button1->setAccessibleDescription(Button1->toolTip());
 
@@ -152,6 +156,13 @@ void TForm1::PlaceControls() {
 
     move(263, 142);
     resize(DesignClientSize);
+    // Under fractional scaling Qt asks the window manager for sizes in steps
+    // of the pixels one logical pixel rounds to (2 at 150 % and 175 %). With
+    // no base size the steps count from the minimum size, which may be odd:
+    // the design's size then falls between two steps, and the window opens a
+    // pixel short of its contents, with scroll bars. Counted from the
+    // design's own size, the steps meet it exactly.
+    setBaseSize(DesignClientSize);
 }
 
 void TForm1::ConnectHandlers() {

@@ -16,32 +16,31 @@ work=$(mktemp -d)
 trap 'stop_everything; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
-wait_for test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb 1024x768x24
 
 # Starts the program under the keyboard layout, sends the keys to the day
 # field, then copies the control that the given number of Tabs reaches and
 # compares it with the expected text.
 check() {
     local layout=$1 name=$2 keys=$3 tabs=$4 expected=$5
-    setxkbmap "$layout"
+    local step="[$layout] $name"
+    bounded 10 "$step: setting the layout" setxkbmap "$layout"
     "$program" 2>/dev/null &
     local pid=$!
     local window
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
-    timeout 20 xdotool windowfocus --sync "$window" || true
+    window=$(bounded 20 "$step: waiting for the window" \
+        xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    bounded 20 "$step: focusing the window" xdotool windowfocus --sync "$window" || true
     for key in $keys; do
         case $key in
-            type:*) xdotool type --delay 20 "${key#type:}" ;;
-            *) xdotool key --delay 20 "$key" ;;
+            type:*) bounded 10 "$step: typing ${key#type:}" xdotool type --delay 20 "${key#type:}" ;;
+            *) bounded 10 "$step: pressing $key" xdotool key --delay 20 "$key" ;;
         esac
     done
-    for _ in $(seq "$tabs"); do xdotool key Tab; done
+    for _ in $(seq "$tabs"); do bounded 10 "$step: pressing Tab" xdotool key Tab; done
     local actual
     actual=$(copy_focused_control)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_program "$pid"
     if [ "$actual" == "$expected" ]; then
         report pass "[$layout] $name"
     else
@@ -83,33 +82,36 @@ check_wheel() {
     setxkbmap us
     QT_FONT_DPI=120 QT_ENABLE_HIGHDPI_SCALING=0 "$program" 2>/dev/null &
     local pid=$! window
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
-    timeout 20 xdotool windowfocus --sync "$window" || true
-    xdotool key Return # "pondelok" in the result field; the day field keeps the focus
+    window=$(bounded 20 "[120 dpi] waiting for the window" \
+        xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    bounded 20 "[120 dpi] focusing the window" xdotool windowfocus --sync "$window" || true
+    bounded 10 "[120 dpi] pressing Return" xdotool key Return # "pondelok" in the result field; the day field keeps the focus
     # The fields' text and arrows at 120 dpi: the design's places scaled by 16/13.
     local place
     for place in "25 52" "49 46" "49 58" "95 52" "118 46" "118 58" "170 52" "207 46" "207 58"; do
         # shellcheck disable=SC2086
-        xdotool mousemove --window "$window" $place click 5 click 4 click 5
+        bounded 10 "[120 dpi] the wheel at $place" \
+            xdotool mousemove --window "$window" $place click 5 click 4 click 5
     done
     local day landed
     day=$(copy_focused_control)
-    xdotool mousemove --window "$window" 25 52 click 1
+    bounded 10 "[120 dpi] a click at the day field's place" \
+        xdotool mousemove --window "$window" 25 52 click 1
     landed=$(copy_focused_control)
     if [ "$day" = 1 ] && [ "$landed" = 1 ]; then
         report pass "[120 dpi] the wheel over the fields steps nothing and scrolls nothing"
     else
         report fail "[120 dpi] the wheel over the fields: day '$day', a click at its place reached '$landed'"
     fi
-    xdotool mousemove --window "$window" 170 15 click 5 mousemove --window "$window" 25 52 click 1
+    bounded 10 "[120 dpi] the wheel beside the label, then a click" \
+        xdotool mousemove --window "$window" 170 15 click 5 mousemove --window "$window" 25 52 click 1
     landed=$(copy_focused_control)
     if [ "$landed" = pondelok ]; then
         report pass "[120 dpi] the wheel beside the label scrolls the window"
     else
         report fail "[120 dpi] the wheel beside the label scrolls the window: the click reached '$landed'"
     fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_program "$pid"
 }
 check_wheel
 

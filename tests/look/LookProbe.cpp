@@ -1,0 +1,211 @@
+// What a person sees of a window, measured on its pixels: whether it shows
+// all of its design, and how strongly each control's edge stands out from the
+// window's background (WCAG's contrast ratio, the strongest pixel at each
+// place along the edge, the weakest place of the four sides).
+//
+//   look_probe window ID SCALE SHOT.png
+//       Vikorel's window, as the X server shows it (the window manager's
+//       size included), at the scale it runs at; its controls are where the
+//       design puts them.
+//   look_probe shot SHOT.png SCALE
+//       The same, from a screenshot kept earlier.
+//   look_probe stock SHOT.png
+//       The same kinds of control from Qt's stock widgets in a layout, in the
+//       style, scheme and scale this program itself runs under: the strength
+//       that the style gives its controls when they have the room it asks for.
+//       On the background Vikorel's window has, the button face: where that
+//       differs from the window colour (Breeze), the same edge stands out
+//       differently from each.
+//
+// Prints one line per control, "edge NAME RATIO" and the ratio of each
+// side (left, right, top, bottom), and for a window "size W H"
+// (device pixels) and "shows-design yes|no". Keeps the screenshot.
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct TControl {
+    const char* name;
+    QRect rect; // device pixels in the screenshot
+};
+
+double Luminance(QRgb rgb) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strength of one side: at places from 25 % to 75 % of its length, the
+// strongest pixel from one pixel outside to `depth` inside, against the
+// window's background a few pixels further out; the weakest place counts.
+// Text inside a control starts further in than `depth`.
+double SideStrength(const QImage& shot, const QRect& r, int side, int depth, int gap) {
+    double weakest = 1e9;
+    for (int step = 0; step <= 10; ++step) {
+        const double t = 0.25 + 0.05 * step;
+        QPoint along, inward;
+        switch (side) {
+        case 0: // left
+            along = QPoint(r.left(), r.top() + int(t * r.height()));
+            inward = QPoint(1, 0);
+            break;
+        case 1: // right
+            along = QPoint(r.right(), r.top() + int(t * r.height()));
+            inward = QPoint(-1, 0);
+            break;
+        case 2: // top
+            along = QPoint(r.left() + int(t * r.width()), r.top());
+            inward = QPoint(0, 1);
+            break;
+        default: // bottom
+            along = QPoint(r.left() + int(t * r.width()), r.bottom());
+            inward = QPoint(0, -1);
+            break;
+        }
+        const QPoint outside = along - inward * gap;
+        if (!shot.rect().contains(outside))
+            continue;
+        const QRgb background = shot.pixel(outside);
+        double strongest = 1;
+        for (int k = -1; k <= depth; ++k) {
+            const QPoint p = along + inward * k;
+            if (shot.rect().contains(p))
+                strongest = std::max(strongest, Contrast(shot.pixel(p), background));
+        }
+        weakest = std::min(weakest, strongest);
+    }
+    return weakest;
+}
+
+// Prints "edge NAME WEAKEST LEFT RIGHT TOP BOTTOM" per control.
+void Report(const QImage& shot, const std::vector<TControl>& controls, double scale) {
+    const int depth = std::max(2, int(std::lround(2 * scale)));
+    const int gap = std::max(3, int(std::lround(4 * scale)));
+    QTextStream out(stdout);
+    for (const TControl& control : controls) {
+        double sides[4], weakest = 1e9;
+        for (int side = 0; side < 4; ++side) {
+            sides[side] = SideStrength(shot, control.rect, side, depth, gap);
+            weakest = std::min(weakest, sides[side]);
+        }
+        out << "edge " << control.name << ' ' << QString::number(weakest, 'f', 2);
+        for (double side : sides)
+            out << ' ' << QString::number(side, 'f', 2);
+        out << '\n';
+    }
+}
+
+QRect Scaled(int left, int top, int width, int height, double scale) {
+    const auto s = [scale](double v) { return int(std::lround(v * scale)); };
+    return QRect(QPoint(s(left), s(top)), QPoint(s(left + width) - 1, s(top + height) - 1));
+}
+
+int ProbeShot(const QImage& shot, double scale) {
+    if (shot.isNull())
+        return 2;
+    // The design's client area, 192 x 221, and whether the window holds it:
+    // Qt shows scroll bars where the window's size in its own pixels is less.
+    const int logicalWidth = int(std::lround(shot.width() / scale));
+    const int logicalHeight = int(std::lround(shot.height() / scale));
+    QTextStream(stdout) << "size " << shot.width() << ' ' << shot.height() << '\n'
+                        << "shows-design "
+                        << (logicalWidth >= 192 && logicalHeight >= 221 ? "yes" : "no") << '\n';
+    Report(shot,
+           {{"SpinEdit1", Scaled(8, 32, 41, 22, scale)},
+            {"SpinEdit2", Scaled(64, 32, 41, 22, scale)},
+            {"SpinEdit3", Scaled(120, 32, 57, 22, scale)},
+            {"Edit1", Scaled(8, 72, 97, 21, scale)},
+            {"Button1", Scaled(120, 72, 57, 25, scale)},
+            {"Memo1", Scaled(8, 112, 177, 97, scale)}},
+           scale);
+    return 0;
+}
+
+int ProbeWindow(WId window, double scale, const QString& shotFile) {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+    shot.save(shotFile);
+    return ProbeShot(shot, scale);
+}
+
+// Each kind of control four times, each one logical pixel further right and
+// down than the last: at a fractional scale each then has its edges at
+// other fractions of a device pixel, where a style's antialiased line is
+// spread thinner or not; the weakest copy is what the style gives.
+int ProbeStock(const QString& shotFile) {
+    QWidget window;
+    window.setBackgroundRole(QPalette::Button);
+    window.setAutoFillBackground(true);
+    auto* layout = new QGridLayout(&window);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(24);
+    std::vector<std::pair<const char*, QWidget*>> made;
+    for (int shift = 0; shift < 4; ++shift) {
+        const std::pair<const char*, QWidget*> kinds[] = {
+            {"SpinBox", new QSpinBox},
+            {"LineEdit", new QLineEdit},
+            {"PushButton", new QPushButton(QStringLiteral("&Počítaj"))},
+            {"PlainTextEdit", new QPlainTextEdit(QStringLiteral("Vikorel\nverzia"))}};
+        for (int row = 0; row < 4; ++row) {
+            auto* cell = new QWidget;
+            auto* cellLayout = new QHBoxLayout(cell);
+            cellLayout->setContentsMargins(shift, shift, 3 - shift, 3 - shift);
+            cellLayout->addWidget(kinds[row].second);
+            layout->addWidget(cell, row, shift);
+            made.push_back(kinds[row]);
+        }
+    }
+    auto* away = new QPushButton(QStringLiteral("focus"));
+    layout->addWidget(away, 4, 0);
+    away->setFocus(); // none of the measured controls shows the focus
+    window.show();
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    shot.save(shotFile);
+    const double scale = shot.devicePixelRatio();
+    std::vector<TControl> controls;
+    for (const auto& [name, widget] : made) {
+        const QRect r(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        controls.push_back({name, Scaled(r.left(), r.top(), r.width(), r.height(), scale)});
+    }
+    QImage plain = shot;
+    plain.setDevicePixelRatio(1);
+    Report(plain, controls, scale);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("window"))
+        return ProbeWindow(arguments[2].toULongLong(nullptr, 0), arguments[3].toDouble(),
+                           arguments[4]);
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("shot"))
+        return ProbeShot(QImage(arguments[2]), arguments[3].toDouble());
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("stock"))
+        return ProbeStock(arguments[2]);
+    QTextStream(stderr)
+        << "usage: look_probe window ID SCALE SHOT.png | shot SHOT.png SCALE | stock SHOT.png\n";
+    return 2;
+}

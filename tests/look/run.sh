@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The window as a desktop draws it, measured on its pixels under Xvfb with a
+# real window manager: at 100 to 200 % (Qt's scale factor, and the X
+# resources' Xft.dpi), in each style and scheme that is installed, it opens
+# showing its whole design (no scroll bars), and each control's edge stands
+# out at least as much as the same kind of stock Qt control's in a layout, in
+# the same style, scheme and scale; under a high-contrast theme at least 3:1.
+#   tests/look/run.sh build/vikorel build/tests/look/look_probe QT_VERSION [SHOTS_DIR]
+# Screenshots stay in SHOTS_DIR (default: a folder beside the probe).
+#
+# What runs where it is installed: openbox always; KWin (kwin_x11); Breeze
+# light and dark with KDE's platform theme (Qt 6 Breeze and plasma-integration);
+# GTK's Adwaita and its high-contrast themes (Qt's gtk3 platform theme, which
+# reads GTK's colours from Qt 6.8 on).
+set -euo pipefail
+source "$(dirname "$0")/../checks.sh"
+require look Xvfb xdotool xwininfo xprop xrdb openbox
+isolate "$0" "$@"
+program=$(realpath "$1")
+probe=$(realpath "$2")
+qt_version=$3
+shots=$(realpath -m "${4:-$(dirname "$probe")/shots}")
+rm -rf "$shots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'stop_everything; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+
+start_xvfb 1280x1024x24
+# Every program here reads its settings from this home alone.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS GTK_THEME
+
+qt_plugins=$(dirname "$(ldd "$program" | awk '/libQt6Core/ { print $3 }')")/qt6/plugins
+has_plugin() { compgen -G "$qt_plugins/$1" >/dev/null; }
+
+wm_pid=
+start_wm() {
+    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
+    case $1 in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    kwin) KWIN_COMPOSE=N kwin_x11 --replace >/dev/null 2>&1 & ;;
+    esac
+    wm_pid=$!
+    # A window manager announces itself on the root window once it manages.
+    local announced='xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    wait_for bash -c "$announced" || { report fail "$1 did not start"; return 1; }
+    # The pointer off every window: a control under it would show its hover look.
+    bounded 10 "moving the pointer away" xdotool mousemove 1279 1023
+}
+
+# Sets up the style, scheme and scale that the words of $case name
+# (style=NAME theme=NAME gtk=NAME scheme=NAME factor=S dpi=D): the X
+# resources and KDE's colours here, the rest in case_env for `env`.
+case_env=()
+set_up_case() {
+    local word
+    case_env=()
+    bounded 10 "removing the X resources" xrdb -remove
+    for word in $case; do
+        case $word in
+        style=*) case_env+=("QT_STYLE_OVERRIDE=${word#style=}") ;;
+        theme=*) case_env+=("QT_QPA_PLATFORMTHEME=${word#theme=}") ;;
+        gtk=*) case_env+=("GTK_THEME=${word#gtk=}") ;;
+        factor=*) case_env+=("QT_SCALE_FACTOR=${word#factor=}") ;;
+        dpi=*) echo "Xft.dpi: ${word#dpi=}" | bounded 10 "setting Xft.dpi" xrdb -merge ;;
+        scheme=*) kde_scheme "${word#scheme=}" ;;
+        esac
+    done
+}
+
+# KDE's colours come from kdeglobals, into which Plasma writes the chosen
+# scheme's colour groups.
+kde_scheme() {
+    local file=/usr/share/color-schemes/$1.colors
+    if [ -e "$file" ]; then
+        cp "$file" "$XDG_CONFIG_HOME/kdeglobals"
+    else
+        rm -f "$XDG_CONFIG_HOME/kdeglobals"
+    fi
+}
+
+scale_of() {
+    local word
+    for word in $case; do
+        case $word in
+        factor=*) echo "${word#factor=}" && return ;;
+        dpi=*) awk -v dpi="${word#dpi=}" 'BEGIN { print dpi / 96 }' && return ;;
+        esac
+    done
+    echo 1
+}
+
+# The stock controls' edges, once per style, scheme and scale.
+declare -A stock
+measure_stock() {
+    local key=$case name ratio
+    [ -n "${stock[$key.LineEdit]:-}" ] && return 0
+    local out
+    out=$(bounded 30 "the stock window ($case)" env "${case_env[@]}" "$probe" stock "$shots/stock_${case// /_}.png" 2>/dev/null) || {
+        report fail "stock controls under $case could not be measured"
+        return 1
+    }
+    # The weakest of the copies of each kind.
+    while read -r _ name ratio _; do
+        if [ -z "${stock[$key.$name]:-}" ] || awk -v r="$ratio" -v w="${stock[$key.$name]}" 'BEGIN { exit !(r < w) }'; then
+            stock[$key.$name]=$ratio
+        fi
+    done < <(grep '^edge ' <<<"$out")
+}
+
+# Opens the window, measures it, closes it, and judges it.
+check() {
+    local wm=$1 contrast=$2 scale label
+    scale=$(scale_of)
+    label="[$wm, ${case// /, }]"
+    set_up_case
+    measure_stock || return 0
+    env "${case_env[@]}" "$program" 2>/dev/null &
+    local pid=$! window out
+    window=$(bounded 20 "waiting for the window $label" xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    if [ -z "$window" ]; then
+        report fail "$label: no window"
+        stop_program "$pid"
+        return 0
+    fi
+    # Once the window manager has placed it, its size is final.
+    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
+    out=$(bounded 30 "measuring $label" "$probe" window "$window" "$scale" "$shots/${wm}_${case// /_}.png" 2>/dev/null ||
+        true)
+    stop_program "$pid"
+    local problems=() size
+    size=$(awk '$1 == "size" { print $2 "x" $3 }' <<<"$out")
+    grep -qx 'shows-design yes' <<<"$out" || problems+=("opens at $size, smaller than its design: scroll bars")
+    local name ratio want kind
+    while read -r _ name ratio _; do
+        case $name in
+        SpinEdit*) kind=SpinBox ;;
+        Edit1) kind=LineEdit ;;
+        Button1) kind=PushButton ;;
+        Memo1) kind=PlainTextEdit ;;
+        esac
+        want=${stock[$case.$kind]}
+        # A twentieth less than the stock control's: the two are drawn at
+        # other places, and a line's antialiasing differs a little with it.
+        [ "$contrast" = high ] && want=3
+        awk -v r="$ratio" -v w="$want" -v high="$contrast" \
+            'BEGIN { exit !(high == "high" ? r >= w : r >= w * 0.95) }' ||
+            problems+=("$name's edge $ratio:1, wanted $want:1")
+    done < <(grep '^edge ' <<<"$out")
+    [ -n "$out" ] || problems+=("could not be measured")
+    if [ ${#problems[@]} -eq 0 ]; then
+        report pass "$label: $size, every edge as strong as the stock controls' ($(awk '$1 == "edge" { printf "%s ", $3 }' <<<"$out"))"
+    else
+        report fail "$label: $(printf '%s; ' "${problems[@]}")screenshot: $shots/${wm}_${case// /_}.png"
+    fi
+}
+
+scales="factor=1 factor=1.25 factor=1.5 factor=1.75 factor=2 dpi=120 dpi=144 dpi=168 dpi=192"
+looks=("style=Fusion")
+if has_plugin 'styles/breeze6*.so' && has_plugin 'platformthemes/KDEPlasmaPlatformTheme6*.so'; then
+    looks+=("theme=kde scheme=BreezeLight" "theme=kde scheme=BreezeDark")
+fi
+high_contrast=()
+if has_plugin 'platformthemes/libqgtk3.so'; then
+    looks+=("theme=gtk3 gtk=Adwaita")
+    # Qt reads GTK's colours from 6.8 on; before, these themes look as Adwaita.
+    if [ "$(printf '%s\n' 6.8 "$qt_version" | sort -V | head -1)" = 6.8 ]; then
+        high_contrast=("theme=gtk3 gtk=HighContrast" "theme=gtk3 gtk=HighContrastInverse")
+    fi
+fi
+wms=(openbox)
+command -v kwin_x11 >/dev/null && wms+=(kwin)
+
+for wm in "${wms[@]}"; do
+    start_wm "$wm" || continue
+    for look in "${looks[@]}"; do
+        for scale in $scales; do
+            case="$look $scale"
+            check "$wm" normal
+        done
+    done
+    for look in "${high_contrast[@]}"; do
+        for scale in factor=1 factor=1.5 factor=2; do
+            case="$look $scale"
+            check "$wm" high
+        done
+    done
+done
+summary
