@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 10, 0)
+#include <QAccessibilityHints>
 #include <QGuiApplication>
 #include <QStyleHints>
 #endif
