@@ -2,6 +2,7 @@
 
 #include "ui/ErrorBox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcutEvent>
@@ -10,6 +11,19 @@ TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption,
     // Outside a dialog: never the default button, which would take Enter from other controls.
     setAutoDefault(false);
     setDefault(false);
+    // Breeze asks the window to repaint when Alt goes down or up, but the
+    // window's scroll area, opaque, keeps that repaint from the controls in
+    // it: the button watches the key itself.
+    qApp->installEventFilter(this);
+}
+
+bool TButton::eventFilter(QObject* watched, QEvent* event) {
+    const bool altKey =
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt;
+    if (altKey || event->type() == QEvent::ApplicationStateChange)
+        update();
+    return QPushButton::eventFilter(watched, event);
 }
 
 bool TButton::event(QEvent* event) {

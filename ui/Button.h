@@ -3,6 +3,9 @@
 // letter alone while it has the focus; Alt+letter from anywhere in the window,
 // which clicks at once (Qt's animated click would come 100 ms later, after
 // keys typed meanwhile had moved the focus on and clamped a field).
+// Its accelerator is underlined whenever the style shows it for any button:
+// a style that shows it only while Alt is held (Breeze) has the button
+// repainted as Alt goes down and up.
 #pragma once
 
 #include <QPushButton>
@@ -14,6 +17,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -9,6 +9,10 @@
 //       design puts them.
 //   look_probe shot SHOT.png SCALE
 //       The same, from a screenshot kept earlier.
+//   look_probe button
+//       A stock button as Vikorel's is placed, in a window "Stock button".
+//   look_probe compare A.png B.png LEFT,TOP,WIDTH,HEIGHT,SCALE
+//       Prints "differing N": the pixels of that design rectangle that differ.
 //   look_probe stock SHOT.png
 //       The same kinds of control from Qt's stock widgets in a layout, in the
 //       style, scheme and scale this program itself runs under: the strength
@@ -20,6 +24,8 @@
 // Prints one line per control, "edge NAME RATIO" and the ratio of each
 // side (left, right, top, bottom), and for a window "size W H"
 // (device pixels) and "shows-design yes|no". Keeps the screenshot.
+#include "ui/DesignFont.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -195,6 +201,47 @@ int ProbeStock(const QString& shotFile) {
 
 } // namespace
 
+// A stock push button with the window's caption, in the window's font, at
+// the design's place and size, and a line edit that Alt+P fills: the look a
+// plain button has in this style, to compare Vikorel's with. Runs until
+// ended.
+int ShowStockButton() {
+    QApplication::setFont(DesignFont(96));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Stock button"));
+    window.setBackgroundRole(QPalette::Button);
+    window.setAutoFillBackground(true);
+    window.resize(192, 221);
+    auto* button = new QPushButton(QStringLiteral("&Počítaj"), &window);
+    button->setGeometry(120, 72, 57, 25);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(8, 72, 97, 21);
+    QObject::connect(button, &QPushButton::clicked, edit,
+                     [edit] { edit->setText(QStringLiteral("nedeľa")); });
+    auto* focus = new QLineEdit(&window);
+    focus->setGeometry(8, 32, 41, 22);
+    focus->setFocus();
+    window.show();
+    return QApplication::exec();
+}
+
+// How many pixels of the rectangle (design pixels, at the scale) differ
+// between two screenshots by more than a trace.
+int Compare(const QImage& a, const QImage& b, const QRect& design, double scale) {
+    const QRect r = Scaled(design.left(), design.top(), design.width(), design.height(), scale);
+    int differing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q)) >
+                24)
+                ++differing;
+        }
+    QTextStream(stdout) << "differing " << differing << '\n';
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
@@ -205,7 +252,17 @@ int main(int argc, char* argv[]) {
         return ProbeShot(QImage(arguments[2]), arguments[3].toDouble());
     if (arguments.size() == 3 && arguments[1] == QLatin1String("stock"))
         return ProbeStock(arguments[2]);
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("button"))
+        return ShowStockButton();
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("compare")) {
+        const QStringList r = arguments[4].split(u',');
+        return Compare(
+            QImage(arguments[2]), QImage(arguments[3]),
+            QRect(r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt()),
+            r.value(4).toDouble());
+    }
     QTextStream(stderr)
-        << "usage: look_probe window ID SCALE SHOT.png | shot SHOT.png SCALE | stock SHOT.png\n";
+        << "usage: look_probe window ID SCALE SHOT.png | shot SHOT.png SCALE | stock SHOT.png |\n"
+           "       button | compare A.png B.png LEFT,TOP,WIDTH,HEIGHT,SCALE\n";
     return 2;
 }

@@ -7,6 +7,8 @@
 # the same style, scheme and scale; under a high-contrast theme at least 3:1.
 #   tests/look/run.sh build/vikorel build/tests/look/look_probe QT_VERSION [SHOTS_DIR]
 # Screenshots stay in SHOTS_DIR (default: a folder beside the probe).
+# VIKOREL_LOOK_ONLY=REGEX runs only the checks whose name matches, as in
+# VIKOREL_LOOK_ONLY='Breeze.*accelerator'.
 #
 # What runs where it is installed: openbox always; KWin (kwin_x11); Breeze
 # light and dark with KDE's platform theme (Qt 6 Breeze and plasma-integration);
@@ -73,6 +75,8 @@ set_up_case() {
 
 # KDE's colours come from kdeglobals, into which Plasma writes the chosen
 # scheme's colour groups.
+# Breeze's animations off: a screenshot then shows where a control ends up,
+# not a moment of a fade (the stock button's click is animated).
 kde_scheme() {
     local file=/usr/share/color-schemes/$1.colors
     if [ -e "$file" ]; then
@@ -80,6 +84,8 @@ kde_scheme() {
     else
         rm -f "$XDG_CONFIG_HOME/kdeglobals"
     fi
+    printf '[KDE]\nAnimationDurationFactor=0\n' >>"$XDG_CONFIG_HOME/kdeglobals"
+    printf '[Style]\nAnimationsEnabled=false\n' >"$XDG_CONFIG_HOME/breezerc"
 }
 
 scale_of() {
@@ -116,6 +122,7 @@ check() {
     local wm=$1 contrast=$2 scale label
     scale=$(scale_of)
     label="[$wm, ${case// /, }]"
+    [[ -z ${VIKOREL_LOOK_ONLY:-} || $label =~ $VIKOREL_LOOK_ONLY ]] || return 0
     set_up_case
     measure_stock || return 0
     env "${case_env[@]}" "$program" 2>/dev/null &
@@ -158,6 +165,62 @@ check() {
     fi
 }
 
+# Grabs the window into $2 once the result field differs from the one in $3.
+grab_once_filled() {
+    bounded 30 "grabbing $1" "$probe" window "$1" "$scale" "$2" >/dev/null || return 1
+    local differing
+    differing=$("$probe" compare "$2" "$3" "8,72,97,21,$scale" 2>/dev/null | awk '{ print $2 }')
+    [ "${differing:-0}" -gt 0 ]
+}
+
+# Grabs a window at rest, then while Alt is held: with Alt down, P clicks
+# the button, which fills the result field; once that shows, every repaint
+# that Alt asked for before it has been drawn too.
+grab_alt() { # name pattern, files prefix
+    local window
+    window=$(bounded 20 "waiting for the window $1" xdotool search --sync --onlyvisible --name "$1" | head -1)
+    [ -n "$window" ] || return 1
+    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
+    bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true
+    bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null
+    bounded 10 "holding Alt" xdotool keydown alt
+    bounded 10 "pressing P with Alt held" xdotool key p
+    wait_for grab_once_filled "$window" "$2-held.png" "$2-rest.png"
+    local status=$?
+    bounded 10 "releasing Alt" xdotool keyup alt
+    return $status
+}
+
+# The button's accelerator looks as a stock button's does in the same style,
+# at rest and while Alt is held (Breeze underlines it only then, Fusion
+# always).
+check_accelerator() {
+    local wm=$1 scale label pid problems=()
+    scale=$(scale_of)
+    label="[$wm, ${case// /, }] accelerator"
+    [[ -z ${VIKOREL_LOOK_ONLY:-} || $label =~ $VIKOREL_LOOK_ONLY ]] || return 0
+    set_up_case
+    env "${case_env[@]}" "$program" 2>/dev/null &
+    pid=$!
+    grab_alt '^Vikorel$' "$shots/${wm}_${case// /_}_alt" || problems+=("Vikorel's result field never filled")
+    stop_program "$pid"
+    env "${case_env[@]}" "$probe" button 2>/dev/null &
+    pid=$!
+    grab_alt '^Stock button$' "$shots/stock_${case// /_}_alt" || problems+=("the stock button's field never filled")
+    stop_program "$pid"
+    local state differing
+    for state in rest held; do
+        differing=$("$probe" compare "$shots/${wm}_${case// /_}_alt-$state.png" \
+            "$shots/stock_${case// /_}_alt-$state.png" "120,72,57,25,$scale" 2>/dev/null | awk '{ print $2 }')
+        [ "${differing:-1}" -eq 0 ] || problems+=("the button ${state/held/with Alt held} differs from a stock one in ${differing:-?} pixels")
+    done
+    if [ ${#problems[@]} -eq 0 ]; then
+        report pass "$label: as a stock button's, at rest and with Alt held"
+    else
+        report fail "$label: $(printf '%s; ' "${problems[@]}")screenshots: $shots/*${case// /_}_alt-*.png"
+    fi
+}
+
 scales="factor=1 factor=1.25 factor=1.5 factor=1.75 factor=2 dpi=120 dpi=144 dpi=168 dpi=192"
 looks=("style=Fusion")
 if has_plugin 'styles/breeze6*.so' && has_plugin 'platformthemes/KDEPlasmaPlatformTheme6*.so'; then
@@ -181,6 +244,10 @@ for wm in "${wms[@]}"; do
             case="$look $scale"
             check "$wm" normal
         done
+    done
+    for look in "${looks[@]}"; do
+        case="$look factor=1.5"
+        check_accelerator "$wm"
     done
     for look in "${high_contrast[@]}"; do
         for scale in factor=1 factor=1.5 factor=2; do
