@@ -70,7 +70,8 @@ timeout 20 spd-say --wait "Vikorel" >"$work/spd-say.log" 2>&1 ||
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
 wait_for test -s "$work/display" || fail_to_start "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 
 dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
 wait_for test -s "$work/bus" || fail_to_start "the session bus did not start"
@@ -97,9 +98,9 @@ wait_for orca_ready || wait_for orca_ready ||
     fail_to_start "Orca did not start: it spoke nothing in 20 s" "$work/speech.log"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/program.log" &
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+window=$(bounded 20 "waiting for the window" xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
 [ -n "$window" ] || fail_to_start "the window did not appear" "$work/program.log"
-timeout 20 xdotool windowfocus --sync "$window" || true
+bounded 20 "focusing the window" xdotool windowfocus --sync "$window" || true
 
 # The utterances after the first FROM of them (up to the first TO), one a line.
 spoken() {
@@ -116,7 +117,7 @@ begin() { # name, then the keys or clicks, as xdotool arguments
     step_name=$1
     shift
     step_start=$(spoken_lines)
-    xdotool "$@"
+    bounded 20 "$step_name: xdotool $*" xdotool "$@"
 }
 # Waits until a line spoken since the step began matches the extended regex.
 expect() {
@@ -193,23 +194,23 @@ begin "a click on the day's down arrow" "${day_down[@]}"
 expect '^1$' "the new value"
 
 begin "15.3.2026 and Enter in the year field" key "${pace[@]}" ctrl+a type "${pace[@]}" 15
-xdotool key "${pace[@]}" Tab type "${pace[@]}" 3
-xdotool key "${pace[@]}" Tab type "${pace[@]}" 2026
-xdotool key "${pace[@]}" Return
+bounded 20 "typing: Tab type 3" xdotool key "${pace[@]}" Tab type "${pace[@]}" 3
+bounded 20 "typing: Tab type 2026" xdotool key "${pace[@]}" Tab type "${pace[@]}" 2026
+bounded 20 "typing: Return" xdotool key "${pace[@]}" Return
 expect_outcome "$weekday"
 begin "Enter again, the same outcome" key Return
 expect_outcome "$weekday"
 begin "30.2.2001 and Enter" key "${pace[@]}" shift+Tab shift+Tab ctrl+a type "${pace[@]}" 30
-xdotool key "${pace[@]}" Tab type "${pace[@]}" 2
-xdotool key "${pace[@]}" Tab type "${pace[@]}" 2001
-xdotool key "${pace[@]}" Return
+bounded 20 "typing: Tab type 2" xdotool key "${pace[@]}" Tab type "${pace[@]}" 2
+bounded 20 "typing: Tab type 2001" xdotool key "${pace[@]}" Tab type "${pace[@]}" 2001
+bounded 20 "typing: Return" xdotool key "${pace[@]}" Return
 expect_outcome "$rejection"
 begin "Alt+P in the year field" key alt+p
 expect_outcome "$rejection"
 begin "15.3.2026 and Tab to the result field" key shift+Tab shift+Tab ctrl+a type 15
-xdotool key "${pace[@]}" Tab type "${pace[@]}" 3
-xdotool key "${pace[@]}" Tab type "${pace[@]}" 2026
-xdotool key Tab
+bounded 20 "typing: Tab type 3" xdotool key "${pace[@]}" Tab type "${pace[@]}" 3
+bounded 20 "typing: Tab type 2026" xdotool key "${pace[@]}" Tab type "${pace[@]}" 2026
+bounded 10 "pressing Tab" xdotool key Tab
 expect 'Deň v týždni' "the result field"
 begin "Alt+P in the result field" key alt+p
 expect_outcome "$weekday"

@@ -158,10 +158,12 @@ check() {
             problems+=("$name's edge $ratio:1, wanted $want:1")
     done < <(grep '^edge ' <<<"$out")
     [ -n "$out" ] || problems+=("could not be measured")
+    local weakest
+    weakest=$(awk '$1 == "edge" && (w == "" || $3 < w) { w = $3 } END { print w }' <<<"$out")
     if [ ${#problems[@]} -eq 0 ]; then
-        report pass "$label: $size, every edge as strong as the stock controls' ($(awk '$1 == "edge" { printf "%s ", $3 }' <<<"$out"))"
+        report pass "$label: $size, weakest edge $weakest:1, every edge as strong as the stock controls'"
     else
-        report fail "$label: $(printf '%s; ' "${problems[@]}")screenshot: $shots/${wm}_${case// /_}.png"
+        report fail "$label: $size, weakest edge $weakest:1; $(printf '%s; ' "${problems[@]}")screenshot: $shots/${wm}_${case// /_}.png"
     fi
 }
 

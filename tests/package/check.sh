@@ -87,13 +87,12 @@ check "package depends on Qt through shlibdeps" bash -c "dpkg-deb -f '$deb' Depe
 check "package version is the project's" bash -c "[ \"\$(dpkg-deb -f '$deb' Version)\" = \
     \"\$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' '$source/debian/changelog')\" ]"
 
-Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp >"$work/display" 2>/dev/null &
-wait_for test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb 800x600x24
 "$root/usr/bin/vikorel" 2>/dev/null &
 program=$!
-check "packaged binary opens its window" timeout 20 xdotool search --sync --onlyvisible --name '^Vikorel$'
-kill $program 2>/dev/null || true
+check "packaged binary opens its window" \
+    bounded 20 "waiting for the packaged binary's window" xdotool search --sync --onlyvisible --name '^Vikorel$'
+stop_program $program
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -51,6 +51,7 @@ fi
 
 kill -TERM "$client"
 status=0
+bounded 10 "waiting for the client to end" tail --pid="$client" -f /dev/null || kill -KILL "$client" 2>/dev/null || true
 wait "$client" || status=$?
 client=
 if [ "$status" -eq 143 ]; then
