@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -240,6 +241,18 @@ private slots:
             QVERIFY(client.contains(control->geometry()));
         QVERIFY(form->Memo1->parentWidget()->width() <= form->width());
         QVERIFY(form->Memo1->parentWidget()->height() <= form->height());
+    }
+
+    // The design's size is what the window manager is asked for; a window
+    // made smaller by the user scrolls its fixed contents.
+    void scrollsWhenMadeSmallerThanTheDesign() {
+        auto* area = form->findChild<QScrollArea*>();
+        QVERIFY(area != nullptr);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        form->resize(150, 150);
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->isVisible());
     }
 
     void computes_data() {
