@@ -8,6 +8,10 @@
 #   start_xvfb SIZE         starts Xvfb on a free display (screen WxHxDEPTH)
 #                           and exports DISPLAY; needs $work, a scratch folder
 #   stop_program PID        ends a program the test started, and waits for it
+#   find_window SECONDS NAME
+#                           prints the visible window whose name matches the
+#                           regex, once it shows; fails naming it if none
+#                           shows within SECONDS
 #   wait_for COMMAND...     retries the command for up to ten seconds, or
 #                           until $deadline (in $SECONDS) if that comes first
 #   bounded SECONDS STEP COMMAND...
@@ -101,6 +105,7 @@ stop_everything() {
 }
 
 start_xvfb() {
+    # shellcheck disable=SC2154 # $work is the sourcing script's
     Xvfb -displayfd 1 -screen 0 "$1" -nolisten tcp >"$work/display" 2>/dev/null &
     wait_for test -s "$work/display" || {
         echo "FAIL: Xvfb did not start within ten seconds"
@@ -120,6 +125,23 @@ bounded() {
     [ "$status" -eq 124 ] || [ "$status" -eq 137 ] &&
         echo "timed out after ${seconds}s: $step ($*)" >&2
     return "$status"
+}
+
+# A window that closes while xdotool walks the window tree makes it fail
+# (BadWindow): the search is then made again, within the same bound.
+find_window() {
+    local until=$((SECONDS + $1)) found
+    while [ "$SECONDS" -lt "$until" ]; do
+        found=$(timeout --kill-after=5 $((until - SECONDS)) \
+            xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -1) || true
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.05
+    done
+    echo "timed out after $1s: waiting for a window named $2" >&2
+    return 1
 }
 
 deadline=

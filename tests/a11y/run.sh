@@ -98,7 +98,7 @@ wait_for orca_ready || wait_for orca_ready ||
     fail_to_start "Orca did not start: it spoke nothing in 20 s" "$work/speech.log"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$work/program.log" &
-window=$(bounded 20 "waiting for the window" xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+window=$(find_window 20 '^Vikorel$') || true
 [ -n "$window" ] || fail_to_start "the window did not appear" "$work/program.log"
 bounded 20 "focusing the window" xdotool windowfocus --sync "$window" || true
 

@@ -28,8 +28,7 @@ check() {
     "$program" 2>/dev/null &
     local pid=$!
     local window
-    window=$(bounded 20 "$step: waiting for the window" \
-        xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    window=$(find_window 20 '^Vikorel$') || true
     bounded 20 "$step: focusing the window" xdotool windowfocus --sync "$window" || true
     for key in $keys; do
         case $key in
@@ -82,8 +81,7 @@ check_wheel() {
     setxkbmap us
     QT_FONT_DPI=120 QT_ENABLE_HIGHDPI_SCALING=0 "$program" 2>/dev/null &
     local pid=$! window
-    window=$(bounded 20 "[120 dpi] waiting for the window" \
-        xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    window=$(find_window 20 '^Vikorel$') || true
     bounded 20 "[120 dpi] focusing the window" xdotool windowfocus --sync "$window" || true
     bounded 10 "[120 dpi] pressing Return" xdotool key Return # "pondelok" in the result field; the day field keeps the focus
     # The fields' text and arrows at 120 dpi: the design's places scaled by 16/13.

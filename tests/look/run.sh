@@ -127,7 +127,7 @@ check() {
     measure_stock || return 0
     env "${case_env[@]}" "$program" 2>/dev/null &
     local pid=$! window out
-    window=$(bounded 20 "waiting for the window $label" xdotool search --sync --onlyvisible --name '^Vikorel$' | head -1)
+    window=$(find_window 20 '^Vikorel$') || true
     if [ -z "$window" ]; then
         report fail "$label: no window"
         stop_program "$pid"
@@ -180,7 +180,7 @@ grab_once_filled() {
 # that Alt asked for before it has been drawn too.
 grab_alt() { # name pattern, files prefix
     local window
-    window=$(bounded 20 "waiting for the window $1" xdotool search --sync --onlyvisible --name "$1" | head -1)
+    window=$(find_window 20 "$1") || true
     [ -n "$window" ] || return 1
     wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
     bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true

@@ -91,7 +91,7 @@ start_xvfb 800x600x24
 "$root/usr/bin/vikorel" 2>/dev/null &
 program=$!
 check "packaged binary opens its window" \
-    bounded 20 "waiting for the packaged binary's window" xdotool search --sync --onlyvisible --name '^Vikorel$'
+    find_window 20 '^Vikorel$'
 stop_program $program
 
 echo "$passes passed, $failures failed"
