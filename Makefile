@@ -56,7 +56,9 @@ configure: build-deps
 build: configure
 	cmake --build $(BUILD)
 
-run: build
+# Only the program: the tests and benchmarks are built by make test.
+run: configure
+	cmake --build $(BUILD) --target vikorel
 	./$(BUILD)/vikorel
 
 # On a fresh machine the test tools download while the program builds, then

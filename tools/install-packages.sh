@@ -19,6 +19,27 @@ if [ "${1:-}" = --download-only ]; then
     shift
 fi
 
+# Another package manager (unattended-upgrades, PackageKit) may hold apt's
+# locks for minutes on a freshly installed desktop: apt-get waits up to ten
+# minutes for dpkg's lock itself (and says what holds it), and a call that
+# finds another of apt's locks held is tried again until then.
+apt_get() {
+    local until=$((SECONDS + 600)) status log
+    log=$(mktemp)
+    while true; do
+        status=0
+        apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log" || status=$?
+        if [ "$status" -ne 0 ] && grep -q "Could not get lock" "$log" && [ "$SECONDS" -lt "$until" ]; then
+            echo "Waiting for another package manager to finish: $(grep -m1 'Could not get lock' "$log")"
+            sleep 5
+            continue
+        fi
+        cat "$log" >&2
+        rm -f "$log"
+        return "$status"
+    done
+}
+
 missing() {
     local package
     for package; do
@@ -35,7 +56,7 @@ fi
 
 if [ -n "$download_only" ]; then
     echo "Downloading what installing these adds: ${wanted[*]}"
-    apt-get update -qq
+    apt_get update -qq
     # What apt would install, as name=version.
     mapfile -t packages < <(apt-get install --simulate --no-install-recommends "${wanted[@]}" |
         awk '$1 == "Inst" { sub(/^\(/, "", $3); print $2 "=" $3 }')
@@ -54,7 +75,8 @@ echo "Installing: ${wanted[*]}"
 if [ -n "$(find "$downloads" -maxdepth 0 -mmin -60 2>/dev/null)" ]; then
     find "$downloads" -maxdepth 1 -name '*.deb' -exec mv -t /var/cache/apt/archives {} +
 else
-    apt-get update -qq
+    apt_get update -qq
 fi
 rm -rf "$downloads"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${wanted[@]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_get install -y -qq --no-install-recommends "${wanted[@]}"
