@@ -229,6 +229,10 @@ int ShowStockButton() {
 // between two screenshots by more than a trace.
 int Compare(const QImage& a, const QImage& b, const QRect& design, double scale) {
     const QRect r = Scaled(design.left(), design.top(), design.width(), design.height(), scale);
+    if (!a.rect().contains(r) || !b.rect().contains(r)) {
+        QTextStream(stderr) << "a screenshot is missing or smaller than the design\n";
+        return 1;
+    }
     int differing = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {

@@ -134,7 +134,7 @@ check() {
         return 0
     fi
     # Once the window manager has placed it, its size is final.
-    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
+    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || true
     out=$(bounded 30 "measuring $label" "$probe" window "$window" "$scale" "$shots/${wm}_${case// /_}.png" 2>/dev/null ||
         true)
     stop_program "$pid"
@@ -171,7 +171,7 @@ check() {
 grab_once_filled() {
     bounded 30 "grabbing $1" "$probe" window "$1" "$scale" "$2" >/dev/null || return 1
     local differing
-    differing=$("$probe" compare "$2" "$3" "8,72,97,21,$scale" 2>/dev/null | awk '{ print $2 }')
+    differing=$("$probe" compare "$2" "$3" "8,72,97,21,$scale" 2>/dev/null | awk '{ print $2 }') || true
     [ "${differing:-0}" -gt 0 ]
 }
 
@@ -182,13 +182,13 @@ grab_alt() { # name pattern, files prefix
     local window
     window=$(find_window 20 "$1") || true
     [ -n "$window" ] || return 1
-    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ="
+    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || true
     bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true
     bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null
     bounded 10 "holding Alt" xdotool keydown alt
     bounded 10 "pressing P with Alt held" xdotool key p
-    wait_for grab_once_filled "$window" "$2-held.png" "$2-rest.png"
-    local status=$?
+    local status=0
+    wait_for grab_once_filled "$window" "$2-held.png" "$2-rest.png" || status=$?
     bounded 10 "releasing Alt" xdotool keyup alt
     return $status
 }
@@ -213,7 +213,7 @@ check_accelerator() {
     local state differing
     for state in rest held; do
         differing=$("$probe" compare "$shots/${wm}_${case// /_}_alt-$state.png" \
-            "$shots/stock_${case// /_}_alt-$state.png" "120,72,57,25,$scale" 2>/dev/null | awk '{ print $2 }')
+            "$shots/stock_${case// /_}_alt-$state.png" "120,72,57,25,$scale" 2>/dev/null | awk '{ print $2 }') || true
         [ "${differing:-1}" -eq 0 ] || problems+=("the button ${state/held/with Alt held} differs from a stock one in ${differing:-?} pixels")
     done
     if [ ${#problems[@]} -eq 0 ]; then
