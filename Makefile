@@ -27,7 +27,7 @@ TEST_PACKAGES += openbox x11-utils x11-xserver-utils \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: lint deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -115,6 +115,12 @@ package: test-deps
 # many minutes.
 package-clean-roots:
 	$(SUDO) tests/package/clean-roots.sh .
+
+# shellcheck over every shell script, clang-format's check over every C++
+# file: the project's own files only.
+lint:
+	@tools/install-packages.sh shellcheck clang-format
+	tools/lint.sh
 
 # The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
 fuzz: build

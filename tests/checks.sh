@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the shell tests share. Source it:
 #   require TEST TOOL...    skips the test (exit 77) when a tool is not
 #                           installed; under CI=true that fails instead

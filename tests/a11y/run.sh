@@ -121,6 +121,7 @@ begin() { # name, then the keys or clicks, as xdotool arguments
 }
 # Waits until a line spoken since the step began matches the extended regex.
 expect() {
+    # shellcheck disable=SC2034 # the pattern is read inside eval's string
     local pattern=$1 description=$2
     if wait_for eval 'spoken "$step_start" | grep -qE "$pattern"'; then
         report pass "$step_name: $description"

@@ -47,6 +47,7 @@ build_earlier_in() { # root: the same source as /build/earlier/vikorel_VERSION~e
 piuparts_in() { # release, root that built both packages: that release's own piuparts
     local release=$1 root=$2
     mkdir -p "$root/srv/piuparts-base" "$root/srv/earlier"
+    # shellcheck disable=SC2154 # root_cache is set by tests/roots/lib.sh
     tar -C "$root/srv/piuparts-base" -xf "$root_cache/$release-minbase.tar"
     cp "$root"/build/earlier/vikorel_*~earlier_amd64.deb "$root/srv/earlier/"
     in_root "$root" "

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Clean Debian roots made by debootstrap, for tests that need a fresh system.
 # Source it as root; each root is removed, with what is mounted in it, at exit.
 #   new_root RELEASE      prints the path of a new root of that release

@@ -11,9 +11,6 @@
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +26,11 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <QtGui/private/qguiapplication_p.h>
 #include <array>
 #include <memory>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <stdexcept>
 #if defined(__GLIBC__)
 #include <malloc.h>
