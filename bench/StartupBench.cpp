@@ -315,7 +315,9 @@ int main(int argc, char* argv[]) try {
 
     std::vector<std::vector<TStart>> starts(count);
     int failed = 0;
-    for (int run = -1; run < runs; ++run) // run -1 warms up: the session bus, the file cache
+    // Progress on stderr, one line a round: the callgrind rounds take minutes.
+    for (int run = -1; run < runs; ++run) { // run -1 warms up: the session bus, the file cache
+        std::fprintf(stderr, "\rtimed starts: round %d of %d", run + 1, runs);
         for (std::size_t which = 0; which < count; ++which) {
             const std::optional<TStart> start = TimedStart(display, programs[which]);
             if (!start)
@@ -323,14 +325,18 @@ int main(int argc, char* argv[]) try {
             else if (run >= 0)
                 starts[which].push_back(*start);
         }
+    }
     std::vector<std::vector<double>> toDrawing(count), closed(count);
-    for (int run = 0; run < callgrindRuns; ++run)
+    for (int run = 0; run < callgrindRuns; ++run) {
+        std::fprintf(stderr, "\rstarts under callgrind: round %d of %d", run + 1, callgrindRuns);
         for (std::size_t which = 0; which < count; ++which) {
             if (const auto n = CountedStart(display, programs[which], TEnding::KilledAtDrawing))
                 toDrawing[which].push_back(*n / 1e6);
             if (const auto n = CountedStart(display, programs[which], TEnding::ClosedAfterDrawing))
                 closed[which].push_back(*n / 1e6);
         }
+    }
+    std::fprintf(stderr, "\r%60s\r", "");
 
     std::printf("%d starts each, interleaved, after one warm-up start; median (min..max);\n"
                 "the ratios are the first program's median over each other's\n",

@@ -29,5 +29,8 @@ in_root "$root" '
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null
     cd /root/vikorel
     time make test
-    # What the screen reader speaks there, for the record (ctest shows it only on failure).
-    bash tests/a11y/run.sh build/vikorel | sed -n "/^Orca spoke/,\$p"'
+    # What the screen reader speaks there, for the record (ctest shows it only
+    # on failure); where it fails, all it printed.
+    VIKOREL_SUBREAPER=build/tests/subreaper bash tests/a11y/run.sh build/vikorel >/tmp/a11y.log 2>&1 ||
+        { cat /tmp/a11y.log; exit 1; }
+    sed -n "/^Orca spoke/,\$p" /tmp/a11y.log'
