@@ -127,8 +127,10 @@ QRect Scaled(int left, int top, int width, int height, double scale) {
 }
 
 int ProbeShot(const QImage& shot, double scale) {
-    if (shot.isNull())
-        return 2;
+    if (shot.isNull()) {
+        QTextStream(stderr) << "no screenshot: the window cannot be grabbed (yet)\n";
+        return 1;
+    }
     // The design's client area, 192 x 221, and whether the window holds it:
     // Qt shows scroll bars where the window's size in its own pixels is less.
     const int logicalWidth = int(std::lround(shot.width() / scale));

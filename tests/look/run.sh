@@ -135,8 +135,14 @@ check() {
     fi
     # Once the window manager has placed it, its size is final.
     wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || true
-    out=$(bounded 30 "measuring $label" "$probe" window "$window" "$scale" "$shots/${wm}_${case// /_}.png" 2>/dev/null ||
-        true)
+    # A window the server cannot show yet (being reparented by the window
+    # manager) cannot be grabbed: measured again until it can.
+    measure() {
+        out=$(bounded 30 "measuring $label" "$probe" window "$window" "$scale" \
+            "$shots/${wm}_${case// /_}.png" 2>/dev/null) && [ -n "$out" ]
+    }
+    out=
+    wait_for measure || true
     stop_program "$pid"
     local problems=() size
     size=$(awk '$1 == "size" { print $2 "x" $3 }' <<<"$out")
@@ -184,7 +190,7 @@ grab_alt() { # name pattern, files prefix
     [ -n "$window" ] || return 1
     wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || true
     bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true
-    bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null
+    wait_for bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null || true
     bounded 10 "holding Alt" xdotool keydown alt
     bounded 10 "pressing P with Alt held" xdotool key p
     local status=0
