@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The project's own files against its style: every shell script through
-# shellcheck (warnings and errors), every C++ file through clang-format's
-# check (.clang-format). Prints what differs; fails if anything does.
+# The project's own files against its style: shellcheck's warnings and
+# errors over every shell script, and clang-format's check (.clang-format)
+# over every C++ file. Prints what differs; fails if anything does.
 #   tools/lint.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -21,6 +21,7 @@ concerns=("$@")
 release=trixie
 qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
 source "$project/tests/roots/lib.sh"
+# shellcheck disable=SC2154 # root_cache is set by tests/roots/lib.sh
 apt_cache=$root_cache/apt-$release
 
 packages=(
@@ -45,9 +46,18 @@ mount --bind "$apt_cache" "$root/var/cache/apt/archives"
 sed -n 's/^deb /deb-src /p' "$root/etc/apt/sources.list" >"$root/etc/apt/sources.list.d/deb-src.list"
 
 echo "Debian $(cat "$root/etc/debian_version"): installing the Windows tool chain" >&2
+# Every Windows run on this machine shares the package cache, whose lock apt
+# does not wait for: one run installs at a time, the others wait their turn
+# (at most half an hour).
+exec {apt_lock}>"$apt_cache.lock"
+if ! flock -n "$apt_lock"; then
+    echo "Waiting for another Windows run to finish installing (the package cache $apt_cache is shared)" >&2
+    flock -w 1800 "$apt_lock" || { echo "FAIL: the package cache stayed locked for half an hour" >&2; exit 1; }
+fi
 in_root "$root" "
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ${packages[*]} >/dev/null"
+    apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends ${packages[*]} >/dev/null"
+flock -u "$apt_lock"
 # The time and name of the commit being built: every time stamp in the
 # downloads is that time.
 commit_settings() { # checkout
@@ -61,7 +71,8 @@ commit_settings() { # checkout
 signing=
 if [ -n "${VIKOREL_SIGN_PKCS12:-}" ]; then
     secrets=$root/run/vikorel-signing
-    mkdir -m 700 -p "$secrets"
+    mkdir -p "$secrets"
+    chmod 700 "$secrets"
     cp "$VIKOREL_SIGN_PKCS12" "$secrets/certificate.p12"
     printf '%s' "${VIKOREL_SIGN_PASSWORD:-}" >"$secrets/password"
     signing="VIKOREL_SIGN_PKCS12=/run/vikorel-signing/certificate.p12 VIKOREL_SIGN_PASSWORD=\$(cat /run/vikorel-signing/password)"

@@ -43,11 +43,13 @@ trap 'exit 130' INT TERM
 # (winemenubuilder, whose own records would outlive the uninstall).
 export WINEPREFIX=$WORK/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/runtime
-mkdir -p "$HOME" -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
 wait_for test -s "$WORK/display"
-export DISPLAY=":$(head -1 "$WORK/display")"
+DISPLAY=":$(head -1 "$WORK/display")"
+export DISPLAY
 echo "Wine $(wine --version): a new prefix"
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait

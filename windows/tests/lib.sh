@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the Windows tests share; each test sources it. windows/test.sh has
 # set up the display, the Wine prefix and the environment (exported):
 #   PROJECT, OUT (build/windows), RELEASE (its downloads), VERSION, WORK
@@ -47,6 +48,7 @@ find_program_window() {
     return 0 # the callers look at $window
 }
 
+# shellcheck disable=SC2034 # exit_status is read by the test that called this
 close_program() {
     if [ -z "$window" ]; then # it never showed: reported already
         kill "$program_pid" 2>/dev/null || true

@@ -2,6 +2,7 @@
 # Start-up under Wine: the start-up benchmark's driver times the program and
 # the stock-widget window, built the same way, started alternately.
 source "$PROJECT/windows/tests/lib.sh"
+# shellcheck disable=SC2046 # pkg-config's flags, one word each
 g++ -std=c++20 -O2 "$PROJECT/bench/StartupBench.cpp" -o "$WORK/startup_bench" \
     $(pkg-config --cflags --libs xcb xcb-damage)
 for program in vikorel stock_window; do

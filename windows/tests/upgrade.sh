@@ -88,7 +88,7 @@ upgraded() { # how: N+1 in the chosen folder, and nothing else
         "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(listing "$chosen_unix")"
     expect_text "$1: one Start-menu entry, nothing in Program Files" "$all_start_menu" \
         "$(find "$WINEPREFIX/drive_c/ProgramData" "$users" "$WINEPREFIX/drive_c/Program Files" \
-            -iname '*vikorel*' | xargs -d '\n')"
+            -iname '*vikorel*' | paste -sd ' ')"
 }
 nothing_left() { # how
     local left
