@@ -8,12 +8,16 @@ FUZZ_SECONDS ?= 60
 # The Debian packages, by names that Debian 12 and 13 both have
 # (libclang-rt-dev follows the default clang): what building and running
 # needs, what only the tests and the package check need, and what only the
-# start-up benchmark needs. The screen reader's settings service wants a
-# session bus: dbus-x11 gives it one without dbus-user-session, which would
-# change how the machine's own sessions get their bus and, where systemd is
-# missing (a container), install it.
-BUILD_PACKAGES := cmake ninja-build g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev \
-	qt6-base-dev qt6-base-private-dev qt6-wayland qt6-translations-l10n fonts-dejavu-core pkgconf libxcb-damage0-dev
+# start-up benchmark needs. What building needs is debian/control's
+# Build-Depends, the one list of it; a checkout's own build adds the
+# compiler, clang and its runtime for the fuzzer, the benchmarks' library,
+# Wayland's platform plugin and what the start-up benchmark's driver links.
+# The screen reader's settings service wants a session bus: dbus-x11 gives
+# it one without dbus-user-session, which would change how the machine's own
+# sessions get their bus and, where systemd is missing (a container),
+# install it.
+BUILD_PACKAGES := $(shell tools/build-depends.sh) \
+	g++ clang libclang-rt-dev libbenchmark-dev qt6-wayland pkgconf libxcb-damage0-dev
 TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
 	dpkg-dev file desktop-file-utils appstream binutils \
