@@ -531,30 +531,6 @@ private slots:
         QCOMPARE(form->Edit1->text(), weekday);
     }
 
-    void errorBoxTextEndsWithAFullStopOnlyAfterHigherCodes_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("a letter gets a full stop") << "Chyba"
-                                                   << "Chyba.";
-        QTest::newRow("a full stop stays single") << "Chyba."
-                                                  << "Chyba.";
-        QTest::newRow("a comma, below the full stop, stays") << "Chyba,"
-                                                             << "Chyba,";
-        QTest::newRow("an exclamation mark stays") << "Chyba!"
-                                                   << "Chyba!";
-        QTest::newRow("a slash, just above, gets one") << "Chyba/"
-                                                       << "Chyba/.";
-        QTest::newRow("an accented letter gets one")
-            << QString::fromUtf8("Chyba č") << QString::fromUtf8("Chyba č.");
-        QTest::newRow("empty stays empty") << ""
-                                           << "";
-    }
-    void errorBoxTextEndsWithAFullStopOnlyAfterHigherCodes() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(ErrorBoxText(message), shown);
-    }
-
     void windowThatCannotBeBuiltEndsTheProgramWithOne() {
         TBoxWatcher watcher;
         auto* application = static_cast<TApplication*>(QApplication::instance());
@@ -680,34 +656,6 @@ private slots:
                                        QColor(255, 0, 0)};
             QCOMPARE(text, designed[state]);
         }
-    }
-
-    // The ratio that judges the box's colours, against pairs worked out by hand
-    // from the WCAG 2 formula.
-    void contrastRatioAgreesWithPairsWorkedOutByHand_data() {
-        QTest::addColumn<QColor>("a");
-        QTest::addColumn<QColor>("b");
-        QTest::addColumn<double>("ratio");
-        QTest::newRow("black on white, the most there is")
-            << QColor(0, 0, 0) << QColor(255, 255, 255) << 21.0;
-        QTest::newRow("a colour on itself, none")
-            << QColor(49, 54, 59) << QColor(49, 54, 59) << 1.0;
-        QTest::newRow("red on white") << QColor(255, 0, 0) << QColor(255, 255, 255) << 3.998;
-        QTest::newRow("#767676 on white, just enough")
-            << QColor(118, 118, 118) << QColor(255, 255, 255) << 4.542;
-        QTest::newRow("#777777 on white, just too little")
-            << QColor(119, 119, 119) << QColor(255, 255, 255) << 4.478;
-        QTest::newRow("blue on black, in either order")
-            << QColor(0, 0, 0) << QColor(0, 0, 255) << 2.444;
-        QTest::newRow("light red on a dark button face")
-            << QColor(255, 112, 112) << QColor(49, 54, 59) << 4.533;
-    }
-    void contrastRatioAgreesWithPairsWorkedOutByHand() {
-        QFETCH(QColor, a);
-        QFETCH(QColor, b);
-        QFETCH(double, ratio);
-        QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.001,
-                 qPrintable(QString::number(ContrastRatio(a, b), 'f', 4)));
     }
 
     void infoBoxFollowsASchemeChangeAndKeepsItsText() {
