@@ -407,8 +407,8 @@ def write(link_log, qt_prefix, output, own_build):
     out += [f"  {expression}" for expression in sorted(qt_licences)]
     out.append(
         f"\nThis Qt is Debian's qt6-base source package, version {qt_debian}\n"
-        f"(`apt-get source qt6-base={qt_debian}` on Debian 13, or\n"
-        "https://snapshot.debian.org/package/qt6-base/), built unchanged as a static\n"
+        f"(`apt-get source qt6-base={qt_debian}` on Debian 13, or from the archive\n"
+        "of every version Debian has published), built unchanged as a static\n"
         "library by windows/qt.sh in Vikorel's source, whose options that script\n"
         "lists. To use a changed Qt, as the LGPL allows: change that source,\n"
         "build it with windows/qt.sh (or any static build of Qt with the same\n"
