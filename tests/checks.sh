@@ -6,8 +6,11 @@
 #                           PID namespace of its own, or where none can be
 #                           made under the subreaper (call it first thing)
 #   stop_everything         ends every process the isolated script started
+#   clean_up_at_exit        after work=$(mktemp -d): the scratch folder only
+#                           this user may enter; at exit everything the
+#                           test started is ended and the folder removed
 #   start_xvfb SIZE         starts Xvfb on a free display (screen WxHxDEPTH)
-#                           and exports DISPLAY; needs $work, a scratch folder
+#                           and exports DISPLAY; needs $work
 #   stop_program PID        ends a program the test started, and waits for it
 #   find_window SECONDS NAME
 #                           prints the visible window whose name matches the
@@ -103,6 +106,13 @@ stop_everything() {
         ;;
     esac
     return 0
+}
+
+clean_up_at_exit() {
+    # shellcheck disable=SC2154 # $work is the sourcing script's
+    chmod 700 "$work"
+    trap 'stop_everything; rm -rf "$work"' EXIT
+    trap 'exit 130' INT TERM
 }
 
 start_xvfb() {

@@ -33,9 +33,7 @@ program=$(realpath "$1")
 deadline=$((SECONDS + 150))
 
 work=$(mktemp -d)
-chmod 700 "$work"
-trap 'stop_everything; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+clean_up_at_exit
 
 # Orca keeps its settings in HOME, speech-dispatcher its configuration in
 # XDG_CONFIG_HOME and its socket in XDG_RUNTIME_DIR: all of them this run's.

@@ -12,9 +12,9 @@ source "$(dirname "$0")/../checks.sh"
 require end-to-end Xvfb xdotool xclip setxkbmap
 isolate "$0" "$@"
 program=$(realpath "$1")
+# shellcheck disable=SC2034 # the X server and the clean-up use it
 work=$(mktemp -d)
-trap 'stop_everything; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+clean_up_at_exit
 
 start_xvfb 1024x768x24
 

@@ -25,8 +25,7 @@ shots=$(realpath -m "${4:-$(dirname "$probe")/shots}")
 rm -rf "$shots"
 mkdir -p "$shots"
 work=$(mktemp -d)
-trap 'stop_everything; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+clean_up_at_exit
 
 start_xvfb 1280x1024x24
 # Every program here reads its settings from this home alone.

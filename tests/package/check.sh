@@ -10,20 +10,15 @@ isolate "$0" "$@"
 source=$(realpath "$1")
 packages=$(realpath -m "$2")
 work=$(mktemp -d)
-trap 'stop_everything; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
-passes=0
-failures=0
-check() { # name, command...
+clean_up_at_exit
+check() { # name, command...: its output is shown where it fails
     local name=$1
     shift
     if "$@" >"$work/out" 2>&1; then
-        echo "PASS: $name"
-        passes=$((passes + 1))
+        report pass "$name"
     else
-        echo "FAIL: $name"
+        report fail "$name"
         cat "$work/out"
-        failures=$((failures + 1))
     fi
 }
 
@@ -94,5 +89,4 @@ check "packaged binary opens its window" \
     find_window 20 '^Vikorel$'
 stop_program $program
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

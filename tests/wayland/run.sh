@@ -11,9 +11,7 @@ require Wayland weston
 isolate "$0" "$@"
 program=$(realpath "$1")
 work=$(mktemp -d)
-chmod 700 "$work"
-trap 'stop_everything; rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+clean_up_at_exit
 client=
 export XDG_RUNTIME_DIR=$work
 unset DISPLAY
