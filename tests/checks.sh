@@ -12,6 +12,8 @@
 #   start_xvfb SIZE         starts Xvfb on a free display (screen WxHxDEPTH)
 #                           and exports DISPLAY; needs $work
 #   stop_program PID        ends a program the test started, and waits for it
+#   close_window WINDOW     asks the window to close, as a window manager's
+#                           close button does (python3-xlib)
 #   find_window SECONDS NAME
 #                           prints the visible window whose name matches the
 #                           regex, once it shows; fails naming it if none
@@ -153,6 +155,21 @@ find_window() {
     done
     echo "timed out after $1s: waiting for a window named $2" >&2
     return 1
+}
+
+close_window() {
+    # Debian's own Python, which python3-xlib is installed for.
+    bounded 10 "closing window $1" /usr/bin/python3 - "$1" <<'PYTHON'
+import sys
+from Xlib import X, display, protocol
+screen = display.Display()
+window = screen.create_resource_object("window", int(sys.argv[1]))
+message = protocol.event.ClientMessage(
+    window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
+    data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+window.send_event(message, event_mask=X.NoEventMask)
+screen.flush()
+PYTHON
 }
 
 deadline=

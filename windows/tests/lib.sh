@@ -3,12 +3,12 @@
 # set up the display, the Wine prefix and the environment (exported):
 #   PROJECT, OUT (build/windows), RELEASE (its downloads), VERSION, WORK
 #   (a scratch folder of the run), DISPLAY, WINEPREFIX
-# and tests/checks.sh gives report, summary, wait_for, copy_focused_control.
+# and tests/checks.sh gives report, summary, wait_for, copy_focused_control,
+# find_window and close_window.
 #   start_program EXE       starts it through Wine; $window, $program_pid
 #   close_program           closes the window as a window manager's close
 #                           button does; its exit status in $exit_status
 #   find_program_window     the program's window, once it shows, in $window
-#   close_window WINDOW     the same as close_program, for any window
 #   expect_weekday NAME     types 15.3.2026 and Enter into the program's
 #                           window and expects "nedeľa"
 #   left_of_vikorel         prints every file and folder named Vikorel on
@@ -35,17 +35,9 @@ start_program() { # the .exe
     [ -n "$window" ] && timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
-# The program's window in $window, once it shows (empty after 90 s). A window
-# that Wine destroys while xdotool looks at it makes the search fail; it is
-# simply searched again.
+# The program's window in $window, once it shows (empty after 90 s).
 find_program_window() {
-    window=
-    for _ in 1 2 3; do
-        window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vikorel$' 2>/dev/null |
-            head -1) || true
-        [ -n "$window" ] && break
-    done
-    return 0 # the callers look at $window
+    window=$(find_window 90 '^Vikorel$') || true
 }
 
 # shellcheck disable=SC2034 # exit_status is read by the test that called this
@@ -59,20 +51,6 @@ close_program() {
     close_window "$window"
     exit_status=0
     wait "$program_pid" || exit_status=$?
-}
-
-close_window() {
-    python3 - "$1" <<'PYTHON'
-import sys
-from Xlib import X, display, protocol
-screen = display.Display()
-window = screen.create_resource_object("window", int(sys.argv[1]))
-message = protocol.event.ClientMessage(
-    window=window, client_type=screen.intern_atom("WM_PROTOCOLS"),
-    data=(32, [screen.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-window.send_event(message, event_mask=X.NoEventMask)
-screen.flush()
-PYTHON
 }
 
 expect_weekday() { # name
