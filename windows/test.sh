@@ -46,10 +46,8 @@ export HOME=$WORK/home XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$WORK/display" 2>/dev/null &
-wait_for test -s "$WORK/display"
-DISPLAY=":$(head -1 "$WORK/display")"
-export DISPLAY
+work=$WORK
+start_xvfb 1024x768x24
 echo "Wine $(wine --version): a new prefix"
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait

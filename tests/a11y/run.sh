@@ -66,10 +66,7 @@ timeout 20 spd-say --wait "Vikorel" >"$work/spd-say.log" 2>&1 ||
     fail_to_start "speech-dispatcher did not answer: an utterance did not finish in 20 s" \
         "$work/spd-say.log" "$work/speechd/speech-dispatcher.log"
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>/dev/null &
-wait_for test -s "$work/display" || fail_to_start "Xvfb did not start"
-DISPLAY=":$(head -1 "$work/display")"
-export DISPLAY
+start_xvfb 1024x768x24
 
 dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
 wait_for test -s "$work/bus" || fail_to_start "the session bus did not start"
