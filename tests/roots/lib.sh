@@ -28,11 +28,10 @@ debian_mirror() {
 
 new_root() {
     local release=$1 base="$root_cache/$1-minbase.tar"
-    if ! command -v debootstrap >/dev/null; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-            -o DPkg::Lock::Timeout=600 debootstrap >&2
-    fi
+    # Installed as make's own packages are: waiting for another package
+    # manager's lock.
+    command -v debootstrap >/dev/null ||
+        "$(dirname "${BASH_SOURCE[0]}")/../../tools/install-packages.sh" debootstrap >&2
     mkdir -p "$root_cache"
     if [ ! -s "$base" ]; then
         echo "Making a Debian $release root with debootstrap (once; kept in $base)" >&2
@@ -65,6 +64,8 @@ new_root() {
     mount --rbind /dev "$root/dev"
     mount --make-rslave "$root/dev"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # apt in the root waits for dpkg's lock as tools/install-packages.sh does.
+    echo 'DPkg::Lock::Timeout "600";' >"$root/etc/apt/apt.conf.d/99lock-timeout"
     echo "$root"
 }
 
