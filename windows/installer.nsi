@@ -13,12 +13,18 @@
 ; its own uninstaller removes it before the new files are written, so
 ; nothing of it is left and there is one entry. A newer installation is not
 ; replaced by an older version. A running Vikorel is never overwritten: the
-; user is asked to close it (silent: the installer fails, exit status 2).
+; user is asked to close it (silent: the installer fails, EXIT_PROGRAM_RUNNING).
 ; A 64-bit installer for a 64-bit program: it runs where the program runs.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Vikorel"
+; Exit statuses of its own, apart from NSIS's (0 done, 1 cancelled by the
+; user, 2 stopped by the script); in each case nothing has changed.
+!define EXIT_PROGRAM_RUNNING 10 ; a running Vikorel holds the files
+!define EXIT_EARLIER_KEPT 11 ; the earlier installation could not be removed
+!define EXIT_NOT_WRITTEN 12 ; the program's files could not be written
+!define EXIT_LATER_INSTALLED 13 ; a later version is installed
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
@@ -35,6 +41,7 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include x64.nsh
 !include WordFunc.nsh
+!include FileFunc.nsh
 
 ; With SIGN, the uninstaller and the installer are signed as makensis writes
 ; them (windows/package.sh sets it when a certificate is given).
@@ -91,7 +98,7 @@ Function RefuseDowngrade
         ${If} $1 == 1
             MessageBox MB_OK|MB_ICONSTOP "Je nainštalovaný ${PRODUCT} $0, novší ako táto verzia ${VERSION}. \
                 Staršiu verziu nainštalujete, až keď novšiu odinštalujete." /SD IDOK
-            SetErrorLevel 3
+            SetErrorLevel ${EXIT_LATER_INSTALLED}
             Quit
         ${EndIf}
     ${EndIf}
@@ -112,7 +119,7 @@ Function ${PREFIX}WaitUntilClosed ; $0: a folder
     running:
         MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} je spustený. Zatvorte ho a skúste to znova, \
             alebo zrušte a nič sa nezmení." /SD IDCANCEL IDRETRY check
-        SetErrorLevel 2
+        SetErrorLevel ${EXIT_PROGRAM_RUNNING}
         Abort "${PRODUCT} je spustený, nič sa nezmenilo."
     closed:
 FunctionEnd
@@ -132,7 +139,7 @@ Function RemoveEarlier
     DetailPrint "Odstraňuje sa predchádzajúca inštalácia v $0"
     ExecWait '"$0\uninstall.exe" /S /$MultiUser.InstallMode _?=$0' $1
     ${If} $1 != 0
-        SetErrorLevel 2
+        SetErrorLevel ${EXIT_EARLIER_KEPT}
         Abort "Predchádzajúcu inštaláciu v $0 sa nepodarilo odstrániť."
     ${EndIf}
     Delete "$0\uninstall.exe"
@@ -158,7 +165,7 @@ Section "${PRODUCT}"
     File "${DIST}/LICENSE.txt"
     File "${DIST}/THIRD-PARTY-NOTICES.txt"
     ${If} ${Errors}
-        SetErrorLevel 2
+        SetErrorLevel ${EXIT_NOT_WRITTEN}
         Abort "Súbory programu ${PRODUCT} sa nepodarilo zapísať do $INSTDIR."
     ${EndIf}
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -172,6 +179,9 @@ Section "${PRODUCT}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
+    ; The size Add/Remove Programs shows, in KiB: what the folder holds.
+    ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd

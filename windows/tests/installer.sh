@@ -20,6 +20,15 @@ if wine reg query "$uninstall_key" /reg:64 >"$WORK/reg" 2>/dev/null; then
 else
     report fail "registered in Add/Remove Programs"
 fi
+# Add/Remove Programs shows the size the entry gives, in KiB: the folder's.
+estimated=$(tr -d '\r' <"$WORK/reg" | sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
+folder_kib=$(($(du -s --apparent-size --block-size=1 "$installed" | cut -f1) / 1024))
+if [ -n "$estimated" ] && [ $((estimated)) -gt 0 ] &&
+    [ $((estimated - folder_kib)) -le 8 ] && [ $((folder_kib - estimated)) -le 8 ]; then
+    report pass "the entry's size is the folder's: $((estimated)) KiB"
+else
+    report fail "the entry's size is the folder's ($folder_kib KiB): '${estimated:-none}'"
+fi
 start_program "$installed/vikorel.exe"
 expect_weekday "the installed program"
 close_program

@@ -17,6 +17,8 @@
 #                           uninstalled
 #   keys WORD...            xdotool: type:TEXT types, anything else is a key
 #   tabs N                  presses Tab N times
+#   installer_exit NAME     the installer's exit status of that name
+#                           (EXIT_PROGRAM_RUNNING, ...: windows/installer.nsi)
 #   expect_text NAME EXPECTED ACTUAL
 #   expect_same_file NAME EXPECTED_FILE ACTUAL_FILE
 #   size_within NAME FILE MOST_MB
@@ -51,6 +53,10 @@ close_program() {
     close_window "$window"
     exit_status=0
     wait "$program_pid" || exit_status=$?
+}
+
+installer_exit() {
+    sed -n "s/^!define $1 \([0-9]*\).*/\1/p" "$PROJECT/windows/installer.nsi"
 }
 
 expect_weekday() { # name

@@ -101,13 +101,13 @@ install "$setup_n" /S /D="$chosen"
 expect_text "N installed into the folder chosen with /D" "HKLM $VERSION $chosen" "$(entries)"
 start_program "$chosen_unix/vikorel.exe"
 install "$setup_later" /S
-expect_text "silent N+1 while N runs: fails" 2 "$status"
+expect_text "silent N+1 while N runs: fails" "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
 expect_same_file "silent N+1 while N runs: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
 expect_text "silent N+1 while N runs: N's entry is left" "HKLM $VERSION $chosen" "$(entries)"
 # The uninstaller is run in place (_?=), so that its exit status is its own.
 status=0
 wine "$chosen_unix/uninstall.exe" /S /AllUsers "_?=$chosen" || status=$?
-expect_text "silent uninstall while N runs: fails" 2 "$status"
+expect_text "silent uninstall while N runs: fails" "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
 expect_text "silent uninstall while N runs: N's files are left" \
     "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(listing "$chosen_unix")"
 expect_weekday "N, still running"
@@ -120,7 +120,7 @@ upgraded "silent N+1 over N"
 
 echo "-- N over N+1: a downgrade"
 install "$setup_n" /S
-expect_text "silent N over N+1: refused" 3 "$status"
+expect_text "silent N over N+1: refused" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
 wine "$setup_n" &
 setup_pid=$!
 refusal="Je nainštalovaný Vikorel $later, novší ako táto verzia $VERSION. Staršiu verziu nainštalujete, až keď novšiu odinštalujete."
@@ -128,7 +128,7 @@ wait_for dialog_says "Static: $refusal" || true
 expect_text "interactive N over N+1: says why" "Static: $refusal" "$(dialog | grep -F Static:)"
 keys Return
 end_of_setup
-expect_text "interactive N over N+1: refused after OK" 3 "$status"
+expect_text "interactive N over N+1: refused after OK" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
 upgraded "N+1 after both refusals"
 uninstall "$for_all"
 nothing_left "uninstalling N+1"
