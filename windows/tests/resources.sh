@@ -14,6 +14,17 @@ else
     report fail "the .exe has an icon group MAINICON"
 fi
 
+# A changed icon or manifest compiles the resources again: ninja has both
+# among the inputs of the compiled resource file.
+inputs=$(ninja -C "$OUT/build" -t query app/CMakeFiles/vikorel.dir/__/windows/vikorel.rc.res 2>&1 || true)
+for file in windows/vikorel.ico vikorel.manifest; do
+    if grep -q "/$file\$" <<<"$inputs"; then
+        report pass "a changed ${file##*/} rebuilds the resources"
+    else
+        report fail "a changed ${file##*/} rebuilds the resources: ninja's inputs are $(tr -s ' \n' ' ' <<<"$inputs")"
+    fi
+done
+
 # The version resource, with the project's version.
 wrestool -x --raw -t 16 "$exe" >"$WORK/version" 2>/dev/null || true
 version_value() { # the UTF-16 string after its key
