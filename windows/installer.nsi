@@ -152,6 +152,17 @@ Function un.onInit
     SetRegView 64
     StrCpy $UninstallerFolder $INSTDIR
     !insertmacro MULTIUSER_UNINIT
+    ; The kind is this copy's: that of the entry naming its folder. Started
+    ; without /CurrentUser or /AllUsers (a double-click in its folder),
+    ; MultiUser would take all users' kind wherever such an installation
+    ; exists and may be removed, and this copy's entry would stay.
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == $UninstallerFolder
+        Call un.MultiUser.InstallMode.CurrentUser
+    ${ElseIf} $1 == $UninstallerFolder
+        Call un.MultiUser.InstallMode.AllUsers
+    ${EndIf}
     StrCpy $INSTDIR $UninstallerFolder
 FunctionEnd
 

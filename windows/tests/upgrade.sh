@@ -10,7 +10,8 @@
 #   - N over N+1 is refused, silent and interactive, with N+1 untouched;
 #   - N+1 into another folder: the earlier one is removed;
 #   - for all users and for the current user side by side: each uninstaller
-#     removes its own installation only.
+#     removes its own installation only, also the current user's started
+#     in its folder without /CurrentUser.
 # The installer's messages are read with dialog_text (windows/DialogText.cpp).
 source "$PROJECT/windows/tests/lib.sh"
 
@@ -196,6 +197,17 @@ expect_text "all users' uninstaller: theirs gone, mine left" \
     "HKCU $later $(entry "$for_me" InstallLocation)" "$(entries)"
 only_one_removed "all users' uninstaller: their folder and Start-menu entry gone, mine left" \
     "$chosen_unix" "$all_start_menu" "$my_start_menu" "$my_folder"
-uninstall "$for_me"
+
+echo "-- my uninstaller started in its folder without /CurrentUser, all users' installed too"
+install "$setup_later" /S /AllUsers
+all_folder=$(winepath -u "$(entry "$for_all" InstallLocation)")
+mine_gone() { [ -z "$(entry "$for_me" DisplayVersion)" ] && [ ! -e "$my_folder" ]; }
+wine "$my_folder/uninstall.exe" /S
+wait_for mine_gone || true # what is left is reported below
+expect_text "my uninstaller without /CurrentUser: my entry gone, all users' left" \
+    "HKLM $later $(entry "$for_all" InstallLocation)" "$(entries)"
+only_one_removed "my uninstaller without /CurrentUser: my folder and Start-menu entry gone" \
+    "$my_folder" "$my_start_menu" "$all_start_menu" "$all_folder"
+uninstall "$for_all"
 nothing_left "both uninstallers"
 summary
