@@ -37,6 +37,7 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_MUI
+!define MULTIUSER_INSTALLMODE_FUNCTION KeepGivenFolder ; after each choice of kind
 !include MultiUser.nsh
 !include MUI2.nsh
 !include x64.nsh
@@ -74,6 +75,16 @@ VIAddVersionKey /LANG=${LANG_SLOVAK} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SLOVAK} "LegalCopyright" "© 2026 Vikorel, licencia MIT"
 
 Var FolderGiven ; /D=FOLDER, which MULTIUSER_INIT would replace
+
+; MultiUser sets the chosen kind's folder whenever a kind is chosen: at start
+; and again as the page of kinds is left. A folder given with /D stays.
+Function KeepGivenFolder
+    ${If} $FolderGiven != ""
+        StrCpy $INSTDIR $FolderGiven
+    ${EndIf}
+FunctionEnd
+Function un.KeepGivenFolder ; the uninstaller keeps its own folder (un.onInit)
+FunctionEnd
 
 Function .onInit
     ${IfNot} ${RunningX64}

@@ -9,6 +9,7 @@
 #   - N+1 over N, silent: the same folder, one entry, nothing of N left;
 #   - N over N+1 is refused, silent and interactive, with N+1 untouched;
 #   - N+1 into another folder: the earlier one is removed;
+#   - N+1 interactive with /D: the page of kinds keeps the folder given;
 #   - for all users and for the current user side by side: each uninstaller
 #     removes its own installation only, also the current user's started
 #     in its folder without /CurrentUser.
@@ -180,6 +181,21 @@ install "$setup_later" /S /D="$chosen"
 upgraded "N+1 moved"
 if [ ! -e "$earlier_unix" ]; then report pass "N+1 moved: the earlier folder is gone"; else
     report fail "N+1 moved: the earlier folder is left: $(listing "$earlier_unix")"; fi
+
+echo "-- N+1 interactive with /D: the folder given stays when the kind is chosen"
+given='C:\Jinde\Vikorel'
+wine "$setup_later" /D="$given" &
+setup_pid=$!
+focus_installer || true
+wait_for dialog_says "Button: &Súhlasím" || true
+keys Return # the licence: agree
+wait_for dialog_says "Button: Nainštalovať iba pre mňa" || true
+keys Return # for all users
+wait_for dialog_says "Button: &Nainštalovať" || true
+expect_text "interactive N+1 with /D: proposes the folder given" "Edit: $given" "$(dialog | grep -F Edit:)"
+keys Escape # cancel: nothing changes
+end_of_setup
+expect_text "interactive N+1 with /D, cancelled: N+1 stays" "HKLM $later $chosen" "$(entries)"
 
 echo "-- for all users and for the current user, side by side"
 install "$setup_later" /S /CurrentUser
