@@ -182,20 +182,24 @@ wait_for() {
     return 1
 }
 
-# Waits until the program has taken over the clipboard, for at most ten
+# Waits until the program has taken over the clipboard, for at most twenty
 # seconds: once it has answered Ctrl+C, every key sent before has been handled.
 copy_focused_control() {
-    local marker="not copied $RANDOM$RANDOM" copied
+    local marker="not copied $RANDOM$RANDOM" copied until=$((SECONDS + 20))
     printf '%s' "$marker" | bounded 10 "putting a marker on the clipboard" xclip -selection clipboard
     bounded 10 "copying the focused control (ctrl+a ctrl+c)" xdotool key ctrl+a ctrl+c
-    for _ in $(seq 200); do
-        copied=$(bounded 5 "reading the clipboard" xclip -o -selection clipboard 2>/dev/null || true)
-        if [ "$copied" != "$marker" ]; then
+    # Each read has a bound of its own: an owner of the clipboard that does
+    # not answer would hold xclip for ever. A read that fails (no owner for
+    # a moment) is tried again.
+    while [ "$SECONDS" -lt "$until" ]; do
+        if copied=$(timeout --kill-after=1 2 xclip -o -selection clipboard 2>/dev/null) &&
+            [ "$copied" != "$marker" ]; then
             printf '%s' "$copied"
             return
         fi
         sleep 0.05
     done
+    echo "timed out after 20s: the focused control's text never reached the clipboard" >&2
     printf '(nothing copied)'
 }
 

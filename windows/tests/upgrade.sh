@@ -6,7 +6,9 @@
 #   - N in a folder of the user's choice, then N+1 over it while N runs:
 #     silent, it fails and leaves N working; interactive, it asks the user to
 #     close Vikorel and then upgrades in that folder;
+#   - N+1 into another folder while N runs fails as in place, N untouched;
 #   - N+1 over N, silent: the same folder, one entry, nothing of N left;
+#   - N+1's uninstaller copied elsewhere and run there leaves N+1's entry;
 #   - N over N+1 is refused, silent and interactive, with N+1 untouched;
 #   - N+1 into another folder: the earlier one is removed;
 #   - N+1 interactive with /D: the page of kinds keeps the folder given;
@@ -106,6 +108,14 @@ install "$setup_later" /S
 expect_text "silent N+1 while N runs: fails" "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
 expect_same_file "silent N+1 while N runs: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
 expect_text "silent N+1 while N runs: N's entry is left" "HKLM $VERSION $chosen" "$(entries)"
+# Into another folder the earlier one is removed too, and its running
+# program holds it just the same: the installer asks (silent: stops) before
+# the earlier uninstaller is run, not after it has failed.
+install "$setup_later" /S /D='C:\Inde\Vikorel'
+expect_text "silent N+1 into another folder while N runs: fails as in place" \
+    "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
+expect_text "silent N+1 into another folder while N runs: N's entry is left, nothing new" \
+    "HKLM $VERSION $chosen" "$(entries)$(listing "$WINEPREFIX/drive_c/Inde/Vikorel")"
 # The uninstaller is run in place (_?=), so that its exit status is its own.
 status=0
 wine "$chosen_unix/uninstall.exe" /S /AllUsers "_?=$chosen" || status=$?
@@ -119,6 +129,14 @@ echo "-- N+1 over N, silent"
 install "$setup_later" /S
 expect_text "silent N+1 over N: succeeds" 0 "$status"
 upgraded "silent N+1 over N"
+
+echo "-- N+1's uninstaller copied into another folder and run there"
+mkdir -p "$WINEPREFIX/drive_c/Kopia"
+cp "$chosen_unix/uninstall.exe" "$WINEPREFIX/drive_c/Kopia/"
+status=0
+wine "$WINEPREFIX/drive_c/Kopia/uninstall.exe" /S /AllUsers '_?=C:\Kopia' || status=$?
+upgraded "a copied uninstaller run elsewhere: N+1"
+rm -rf "$WINEPREFIX/drive_c/Kopia"
 
 echo "-- N over N+1: a downgrade"
 install "$setup_n" /S
