@@ -25,6 +25,7 @@
 // side (left, right, top, bottom), and for a window "size W H"
 // (device pixels) and "shows-design yes|no". Keeps the screenshot.
 #include "ui/DesignFont.h"
+#include "ui/Memo.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -47,19 +48,6 @@ struct TControl {
     const char* name;
     QRect rect; // device pixels in the screenshot
 };
-
-double Luminance(QRgb rgb) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The strength of one side: at places from 25 % to 75 % of its length, the
 // strongest pixel from one pixel outside to `depth` inside, against the
@@ -91,12 +79,12 @@ double SideStrength(const QImage& shot, const QRect& r, int side, int depth, int
         const QPoint outside = along - inward * gap;
         if (!shot.rect().contains(outside))
             continue;
-        const QRgb background = shot.pixel(outside);
+        const QColor background = shot.pixelColor(outside);
         double strongest = 1;
         for (int k = -1; k <= depth; ++k) {
             const QPoint p = along + inward * k;
             if (shot.rect().contains(p))
-                strongest = std::max(strongest, Contrast(shot.pixel(p), background));
+                strongest = std::max(strongest, ContrastRatio(shot.pixelColor(p), background));
         }
         weakest = std::min(weakest, strongest);
     }
