@@ -88,13 +88,14 @@ test-debian-testing:
 # Vikorel for Windows, cross-built in a clean Debian 13 root with MinGW-w64
 # against a static Qt built once from Debian's qtbase source (kept in
 # /var/tmp/vikorel-qt-mingw): build/windows/ gets vikorel.exe, the portable
-# zip and the installer. test-windows runs every Windows test under Wine.
+# zip and the installer. test-windows runs every Windows test under Wine, or
+# those that ctest's arguments choose: make test-windows CTEST_ARGS='-R upgrade'.
 # CI runs test-windows after test; the first run builds Qt (about 30 minutes).
 windows:
 	$(SUDO) windows/run.sh build .
 
 test-windows:
-	$(SUDO) windows/run.sh test .
+	$(SUDO) windows/run.sh test . $(CTEST_ARGS)
 
 # The Windows downloads built twice, from clones of the last commit at two
 # paths, one after the other, and compared byte for byte; diffoscope reports

@@ -13,7 +13,7 @@ here=$project/windows
 out=${2:-$project/build/windows}
 : "${SOURCE_DATE_EPOCH:?the time of the commit being built}"
 export SOURCE_DATE_EPOCH
-qt=$(bash "$here/qt.sh" | tail -1)
+qt=$(bash "$here/toolchain/qt.sh" | tail -1)
 version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMakeLists.txt")
 
 # Qt's toolchain file loads ours from where this checkout has it. Debian's
@@ -21,7 +21,7 @@ version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMake
 # program can name no plugin to link. Configured afresh each time, so that a
 # build folder made against another Qt (other options) keeps none of its paths.
 "$qt/bin/qt-cmake" --fresh -S "$project" -B "$out/build" -G Ninja \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/toolchain/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING="${VIKOREL_WINDOWS_TESTS:-ON}" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF
@@ -29,10 +29,10 @@ cmake --build "$out/build"
 
 # The third-party notices, from what the program's link took.
 VIKOREL_VERSION=$version QT_DEBIAN_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools) \
-    python3 "$here/notices.py" write "$out/build/vikorel-link.log" "$qt" "$out/build/THIRD-PARTY-NOTICES.txt" \
+    python3 "$here/release/notices.py" write "$out/build/vikorel-link.log" "$qt" "$out/build/THIRD-PARTY-NOTICES.txt" \
     "$out/build"
 
-bash "$here/package.sh" "$project" "$out/build" "$out/release"
+bash "$here/release/package.sh" "$project" "$out/build" "$out/release"
 
 echo "Built in $out/release:"
 ls -l "$out/release"

@@ -3,21 +3,22 @@
 # debootstrap: trixie's clang, lld and MinGW-w64, its Qt host tools and
 # qtbase source, NSIS and Wine. Run as root (make windows, make test-windows).
 #   windows/run.sh build PROJECT_DIR   Qt (once), the .exe, installer and zip
-#   windows/run.sh test PROJECT_DIR [CONCERN...]
-#                                      the same, then every test under Wine
-#                                      (or those of windows/tests named)
+#   windows/run.sh test PROJECT_DIR [CTEST_ARGUMENT...]
+#                                      the same, then the Windows tests by
+#                                      ctest under Wine: all of them, or
+#                                      those chosen (-R upgrade, -L windows)
 #   windows/run.sh reproducible PROJECT_DIR
 #                                      the downloads built twice, from two
 #                                      clones of the last commit at two paths,
 #                                      and compared byte for byte
 # Output in PROJECT_DIR/build/windows; Qt kept in $VIKOREL_QT_CACHE.
 # Signing: VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
-# VIKOREL_SIGN_TIMESTAMP_URL (windows/package.sh) are handed on to the build.
+# VIKOREL_SIGN_TIMESTAMP_URL (windows/release/package.sh) are handed on to the build.
 set -euo pipefail
 step=$1
 project=$(realpath "$2")
 shift 2
-concerns=("$@")
+ctest_arguments=("$@")
 release=trixie
 qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
 source "$project/tests/roots/lib.sh"
@@ -84,7 +85,7 @@ build | test)
     in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache
         bash $project/windows/build.sh $project"
     if [ "$step" = test ]; then
-        in_root "$root" "export $(commit_settings "$project"); bash $project/windows/test.sh $project ${concerns[*]}"
+        in_root "$root" "export $(commit_settings "$project"); bash $project/windows/tests/session.sh $project ${ctest_arguments[*]@Q}"
     fi
     ;;
 reproducible)
@@ -100,7 +101,7 @@ reproducible)
         in_root "$root" "export $(commit_settings "$clone") VIKOREL_QT_CACHE=$qt_cache VIKOREL_WINDOWS_TESTS=OFF
             bash $clone/windows/build.sh $clone"
     done
-    in_root "$root" "bash $project/windows/compare-builds.sh $first/build/windows/release \
+    in_root "$root" "bash $project/windows/release/compare-builds.sh $first/build/windows/release \
         $second/build/windows/release $project/build/windows/reproducible"
     ;;
 esac

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# What the Windows tests share; each test sources it. windows/test.sh has
-# set up the display, the Wine prefix and the environment (exported):
-#   PROJECT, OUT (build/windows), RELEASE (its downloads), VERSION, WORK
-#   (a scratch folder of the run), DISPLAY, WINEPREFIX
+# What the Windows tests share; each test sources it. ctest gives PROJECT,
+# OUT (build/windows), RELEASE (its downloads) and VERSION; the session
+# (session.sh) has set up WORK (a scratch folder of the run), DISPLAY and
+# WINEPREFIX
 # and tests/checks.sh gives report, summary, wait_for, copy_focused_control,
 # find_window and close_window.
 #   start_program EXE       starts it through Wine; $window, $program_pid
@@ -18,7 +18,7 @@
 #   keys WORD...            xdotool: type:TEXT types, anything else is a key
 #   tabs N                  presses Tab N times
 #   installer_exit NAME     the installer's exit status of that name
-#                           (EXIT_PROGRAM_RUNNING, ...: windows/installer.nsi)
+#                           (EXIT_PROGRAM_RUNNING, ...: windows/installer/installer.nsi)
 #   expect_text NAME EXPECTED ACTUAL
 #   expect_same_file NAME EXPECTED_FILE ACTUAL_FILE
 #   size_within NAME FILE MOST_MB
@@ -26,6 +26,7 @@
 #                           header's checksum and the zeros that pad the
 #                           file to 8 bytes (both of which signing adds)
 set -euo pipefail
+: "${WINEPREFIX:?runs in the Wine session only: windows/run.sh test PROJECT_DIR [-R NAME]}"
 source "$PROJECT/tests/checks.sh"
 
 program_pid=
@@ -56,7 +57,7 @@ close_program() {
 }
 
 installer_exit() {
-    sed -n "s/^!define $1 \([0-9]*\).*/\1/p" "$PROJECT/windows/installer.nsi"
+    sed -n "s/^!define $1 \([0-9]*\).*/\1/p" "$PROJECT/windows/installer/installer.nsi"
 }
 
 expect_weekday() { # name

@@ -49,7 +49,7 @@ PYTHON
 refused() { # name, the link's extra lines, Qt prefix, what the refusal names
     local log=$WORK/link-$RANDOM.log
     { sed "s|$qt/|$3/|g" "$OUT/build/vikorel-link.log"; printf '%s\n' "$2"; } >"$log"
-    if python3 "$PROJECT/windows/notices.py" write "$log" "$3" "$WORK/notices.txt" "$OUT/build" \
+    if python3 "$PROJECT/windows/release/notices.py" write "$log" "$3" "$WORK/notices.txt" "$OUT/build" \
         >"$WORK/refusal" 2>&1; then
         report fail "the notices refuse $1: they were written"
     elif grep -qF "$4" "$WORK/refusal"; then

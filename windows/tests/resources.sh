@@ -5,11 +5,11 @@
 source "$PROJECT/windows/tests/lib.sh"
 exe=$RELEASE/vikorel.exe
 
-# The icon group MAINICON with every picture of windows/vikorel.ico.
+# The icon group MAINICON with every picture of windows/resources/vikorel.ico.
 if wrestool -x -t 14 -n MAINICON "$exe" >"$WORK/mainicon.ico" 2>/dev/null && [ -s "$WORK/mainicon.ico" ]; then
     icotool -l "$WORK/mainicon.ico" 2>/dev/null | sed 's/^/  /'
     expect_text "MAINICON holds every size of vikorel.ico" \
-        "$(icotool -l "$PROJECT/windows/vikorel.ico" 2>/dev/null)" "$(icotool -l "$WORK/mainicon.ico" 2>/dev/null)"
+        "$(icotool -l "$PROJECT/windows/resources/vikorel.ico" 2>/dev/null)" "$(icotool -l "$WORK/mainicon.ico" 2>/dev/null)"
 else
     report fail "the .exe has an icon group MAINICON"
 fi
@@ -17,7 +17,7 @@ fi
 # A changed icon or manifest compiles the resources again: ninja has both
 # among the inputs of the compiled resource file.
 inputs=$(ninja -C "$OUT/build" -t query app/CMakeFiles/vikorel.dir/__/windows/vikorel.rc.res 2>&1 || true)
-for file in windows/vikorel.ico vikorel.manifest; do
+for file in windows/resources/vikorel.ico vikorel.manifest; do
     if grep -q "/$file\$" <<<"$inputs"; then
         report pass "a changed ${file##*/} rebuilds the resources"
     else

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signing: the build's downloads are unsigned, as no certificate was given.
 # A throwaway self-signed certificate then signs the program, the installer
-# and the uninstaller it writes (windows/package.sh with VIKOREL_SIGN_*):
+# and the uninstaller it writes (windows/release/package.sh with VIKOREL_SIGN_*):
 # each signature verifies; without its signature the program is the
 # reproducible build's, and so is the uninstaller; signed twice, the
 # downloads are the same.
@@ -23,7 +23,7 @@ openssl pkcs12 -export -inkey "$certificate/key.pem" -in "$certificate/certifica
     -passout pass:throwaway-password -out "$certificate/signer.p12"
 sign_release() { # into
     VIKOREL_SIGN_PKCS12=$certificate/signer.p12 VIKOREL_SIGN_PASSWORD=throwaway-password \
-        bash "$PROJECT/windows/package.sh" "$PROJECT" "$OUT/build" "$1" | sed 's/^/  /'
+        bash "$PROJECT/windows/release/package.sh" "$PROJECT" "$OUT/build" "$1" | sed 's/^/  /'
 }
 sign_release "$WORK/signed"
 ca=$certificate/certificate.pem

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A screen reader's view through UI Automation: windows/UiaClient.cpp, a
+# A screen reader's view through UI Automation: windows/tests/UiaClient.cpp, a
 # client cross-built with the program, reads every element's control type
 # and name, and, where this Wine carries them, values and the focus (README:
 # what Wine cannot carry).

@@ -15,7 +15,7 @@
 #   - for all users and for the current user side by side: each uninstaller
 #     removes its own installation only, also the current user's started
 #     in its folder without /CurrentUser.
-# The installer's messages are read with dialog_text (windows/DialogText.cpp).
+# The installer's messages are read with dialog_text (windows/tests/DialogText.cpp).
 source "$PROJECT/windows/tests/lib.sh"
 
 later=$(awk -F. '{ print $1 "." $2 + 1 }' <<<"$VERSION")
@@ -23,7 +23,7 @@ mkdir -p "$WORK/later"
 cp "$RELEASE/LICENSE.txt" "$RELEASE/THIRD-PARTY-NOTICES.txt" "$WORK/later/"
 { cat "$RELEASE/vikorel.exe"; printf 'Vikorel %s, built for the upgrade test' "$later"; } >"$WORK/later/vikorel.exe"
 makensis -V1 -DVERSION="$later" -DDIST="$WORK/later" -DLICENSE="$WORK/later/LICENSE.txt" \
-    -DOUTFILE="$WORK/setup-$later.exe" "$PROJECT/windows/installer.nsi"
+    -DOUTFILE="$WORK/setup-$later.exe" "$PROJECT/windows/installer/installer.nsi"
 setup_n=$RELEASE/vikorel-$VERSION-setup.exe
 setup_later=$WORK/setup-$later.exe
 

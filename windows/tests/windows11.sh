@@ -2,7 +2,7 @@
 # Windows 11's own style (winecfg /v win11, so Qt picks its windows11 style),
 # light and dark, at 100 % and 150 %: the window's size, the style's own
 # background, and each text's contrast measured on the screenshots' pixels
-# (windows/contrast.py). Screenshots: build/windows/screenshot-windows11-*.png.
+# (windows/tests/contrast.py). Screenshots: build/windows/screenshot-windows11-*.png.
 source "$PROJECT/windows/tests/lib.sh"
 exe=$RELEASE/vikorel.exe
 # The settings a Windows 11 user changes: the version Wine reports, the
@@ -26,7 +26,7 @@ look() { # light|dark, dpi
 }
 # Inside a control, within its frame, in the design's pixels.
 measure() { # screenshot, scale, left, top, width, height
-    python3 "$PROJECT/windows/contrast.py" "$@" || true
+    python3 "$PROJECT/windows/tests/contrast.py" "$@" || true
 }
 contrast_at_least() { # name, measurement, least ratio
     local ratio=${2##* }

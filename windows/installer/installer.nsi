@@ -1,6 +1,6 @@
 ; Vikorel's Windows installer, made by makensis (windows/build.sh):
 ;   makensis -DVERSION=1.0 -DDIST=folder -DLICENSE=path/LICENSE.txt -DOUTFILE=setup.exe
-;            [-DSIGN="bash windows/sign.sh"] installer.nsi
+;            [-DSIGN="bash windows/release/sign.sh"] installer.nsi
 ; DIST holds what is installed: vikorel.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt.
 ; Installs for all users into Program Files when run as an administrator, or
 ; for the current user into their own programs folder (/AllUsers and
@@ -45,7 +45,7 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 
 ; With SIGN, the uninstaller and the installer are signed as makensis writes
-; them (windows/package.sh sets it when a certificate is given).
+; them (windows/release/package.sh sets it when a certificate is given).
 !ifdef SIGN
     !uninstfinalize '${SIGN} "%1"' = 0
     !finalize '${SIGN} "%1"' = 0
@@ -54,8 +54,8 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 BrandingText "${PRODUCT} ${VERSION}"
-!define MUI_ICON "${__FILEDIR__}\vikorel.ico"
-!define MUI_UNICON "${__FILEDIR__}\vikorel.ico"
+!define MUI_ICON "${__FILEDIR__}\..\resources\vikorel.ico"
+!define MUI_UNICON "${__FILEDIR__}\..\resources\vikorel.ico"
 
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE

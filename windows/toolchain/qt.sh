@@ -140,7 +140,7 @@ cmake --build "$work/build" >&2
 cmake --install "$work/build" >&2
 # Which third-party code each installed archive member holds, for the
 # program's notices: the source and its build graph are gone after this.
-python3 "$here/notices.py" record "$source_dir" "$work/build" "$prefix"
+python3 "$here/../release/notices.py" record "$source_dir" "$work/build" "$prefix"
 printf 'debian source %s\nbuilt in %d s\n' "$debian_version" $((SECONDS - start)) >"$prefix/.complete"
 echo "Qt $qt_version for Windows: built in $((SECONDS - start)) s, $(du -sh "$prefix" | cut -f1)" >&2
 echo "$prefix"

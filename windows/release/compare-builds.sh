@@ -2,7 +2,7 @@
 # Inside the root of windows/run.sh: two builds' downloads, compared byte for
 # byte. Where they differ, diffoscope (installed then) says where, in a
 # report in REPORT_DIR.
-#   windows/compare-builds.sh FIRST_RELEASE_DIR SECOND_RELEASE_DIR REPORT_DIR
+#   windows/release/compare-builds.sh FIRST_RELEASE_DIR SECOND_RELEASE_DIR REPORT_DIR
 set -euo pipefail
 first=$1
 second=$2

@@ -4,9 +4,9 @@
 # VIKOREL_SIGN_PASSWORD; with an RFC 3161 time stamp from
 # VIKOREL_SIGN_TIMESTAMP_URL when that is set. Without a time stamp the
 # signing time is SOURCE_DATE_EPOCH, so that signing the same build with the
-# same certificate gives the same bytes. Used by windows/package.sh, and by
+# same certificate gives the same bytes. Used by windows/release/package.sh, and by
 # makensis for the installer and its uninstaller.
-#   windows/sign.sh FILE
+#   windows/release/sign.sh FILE
 set -euo pipefail
 file=$1
 options=(-pkcs12 "$VIKOREL_SIGN_PKCS12" -h sha256 -n Vikorel)

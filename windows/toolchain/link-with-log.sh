@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's link, made to list what it reads: lld --verbose names every
 # file it reads and every archive member it loads. All it prints goes to LOG,
-# for windows/notices.py; its warnings and errors are passed on as well.
+# for windows/release/notices.py; its warnings and errors are passed on as well.
 #   link-with-log.sh LOG LINK_COMMAND...   (CMake's RULE_LAUNCH_LINK)
 set -uo pipefail
 log=$1

@@ -2,7 +2,7 @@
 """The third-party notices of the Windows program, from what its link holds.
 
     notices.py record SOURCE BUILD PREFIX
-        Run by windows/qt.sh after Qt's build and install. For every archive
+        Run by windows/toolchain/qt.sh after Qt's build and install. For every archive
         member and object file that Qt installs under PREFIX, the third-party
         components it was compiled from: the qt_attribution.json entries that
         cover any of its sources, headers or generated inputs (ninja's build
@@ -13,7 +13,7 @@
 
     notices.py write LINK_LOG QT_PREFIX OUTPUT OWN_BUILD
         Run by windows/build.sh after the program's link. LINK_LOG is what
-        lld --verbose printed (windows/link-with-log.sh): every file it read
+        lld --verbose printed (windows/toolchain/link-with-log.sh): every file it read
         and every archive member it loaded; what lies in OWN_BUILD, the
         program's build folder, is Vikorel's own. OUTPUT gets one entry per
         component among them, with its version, copyright lines and licence
@@ -409,9 +409,9 @@ def write(link_log, qt_prefix, output, own_build):
         f"\nThis Qt is Debian's qt6-base source package, version {qt_debian}\n"
         f"(`apt-get source qt6-base={qt_debian}` on Debian 13, or from the archive\n"
         "of every version Debian has published), built unchanged as a static\n"
-        "library by windows/qt.sh in Vikorel's source, whose options that script\n"
+        "library by windows/toolchain/qt.sh in Vikorel's source, whose options that script\n"
         "lists. To use a changed Qt, as the LGPL allows: change that source,\n"
-        "build it with windows/qt.sh (or any static build of Qt with the same\n"
+        "build it with windows/toolchain/qt.sh (or any static build of Qt with the same\n"
         "features), and build Vikorel against it with windows/build.sh; both run\n"
         "in the Debian 13 root that `make windows` sets up. Vikorel's whole source\n"
         "is public under the MIT licence, so the program can always be relinked.\n")

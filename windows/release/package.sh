@@ -12,8 +12,8 @@
 # Signing: when VIKOREL_SIGN_PKCS12 names a PKCS#12 file (its password in
 # VIKOREL_SIGN_PASSWORD, a time-stamp server in VIKOREL_SIGN_TIMESTAMP_URL),
 # the program, the installer and the uninstaller inside it are signed
-# (windows/sign.sh); the zip and the installer carry the signed program.
-#   windows/package.sh PROJECT_DIR BUILD_DIR RELEASE_DIR
+# (windows/release/sign.sh); the zip and the installer carry the signed program.
+#   windows/release/package.sh PROJECT_DIR BUILD_DIR RELEASE_DIR
 set -euo pipefail
 project=$1
 build=$2
@@ -34,8 +34,8 @@ chmod 644 "$release/Vikorel/"*
 
 if [ -n "${VIKOREL_SIGN_PKCS12:-}" ]; then
     echo "Signing with $VIKOREL_SIGN_PKCS12${VIKOREL_SIGN_TIMESTAMP_URL:+, time-stamped by $VIKOREL_SIGN_TIMESTAMP_URL}"
-    bash "$here/sign.sh" "$release/Vikorel/vikorel.exe"
-    signing=(-DSIGN="bash $here/sign.sh")
+    bash "$here/release/sign.sh" "$release/Vikorel/vikorel.exe"
+    signing=(-DSIGN="bash $here/release/sign.sh")
 else
     echo "Not signed: VIKOREL_SIGN_PKCS12 names no certificate (docs/windows.md: Signing)"
     signing=()
@@ -49,7 +49,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$release/Vikorel" "$release/Vikorel/"*
 
 # The installer stores each file's time, which it gives the installed file.
 makensis -V2 -DVERSION="$version" -DDIST="$release/Vikorel" -DLICENSE="$release/Vikorel/LICENSE.txt" \
-    "${signing[@]}" -DOUTFILE="$release/vikorel-$version-setup.exe" "$here/installer.nsi"
+    "${signing[@]}" -DOUTFILE="$release/vikorel-$version-setup.exe" "$here/installer/installer.nsi"
 
 mv "$release/Vikorel/"* "$release/"
 rmdir "$release/Vikorel"
