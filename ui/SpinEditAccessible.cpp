@@ -94,15 +94,20 @@ public:
     }
     int characterCount() const override { return static_cast<int>(editor->text().size()); }
     QRect characterRect(int offset) const override {
-        // The text starts at the left of the field's contents and is never
-        // scrolled: the fields are wider than their longest value.
-        const QFontMetrics metrics = editor->fontMetrics();
         const QString shown = editor->displayText();
-        const QRect contents = editor->contentsRect();
-        const int left = contents.left() + 2 + metrics.horizontalAdvance(shown.left(offset));
-        const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
-        const int top = contents.top() + (contents.height() - metrics.height()) / 2;
-        return QRect(editor->mapToGlobal(QPoint(left, top)), QSize(width, metrics.height()));
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        // Where the line edit draws its text, from where it reports its
+        // cursor to input methods: a rectangle centred on the cursor's line,
+        // past the margins and the frame, and scrolled with a long text.
+        const QRectF cursor = editor->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+        const QFontMetrics metrics = editor->fontMetrics();
+        const qreal textLeft =
+            cursor.center().x() - metrics.horizontalAdvance(shown.left(editor->cursorPosition()));
+        const int left = qRound(textLeft) + metrics.horizontalAdvance(shown.left(offset));
+        const QRect character(left, qRound(cursor.top()),
+                              metrics.horizontalAdvance(shown.at(offset)), metrics.height());
+        return character.translated(editor->mapToGlobal(QPoint(0, 0)));
     }
     int offsetAtPoint(const QPoint& point) const override {
         return editor->cursorPositionAt(editor->mapFromGlobal(point));

@@ -99,6 +99,46 @@ private slots:
         QCOMPARE(field->valueInterface()->currentValue().toInt(), value);
         QCOMPARE(field->textInterface()->characterCount(), text.size());
     }
+
+    // A screen reader shows and magnifies the character it reads: its
+    // rectangle must be where the line edit draws it, a scrolled text too.
+    // The line edit's own hit test (offsetAtPoint) finds each character's
+    // left half before it and its right half after it.
+    void characterRectsCoverTheDrawnCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("a day") << "15" << 2;
+        QTest::newRow("the cursor at the start") << "29" << 0;
+        QTest::newRow("a long text scrolled to its end") << "123456789012345678901234567890" << 30;
+        QTest::newRow("a long text, the cursor in its middle")
+            << "123456789012345678901234567890" << 15;
+    }
+    void characterRectsCoverTheDrawnCharacters() {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QLineEdit* editor = form->SpinEdit1->Editor(); // the day takes any length
+        Type(form->SpinEdit1, text);
+        editor->setCursorPosition(cursor);
+        editor->repaint(); // a line edit scrolls its text to the cursor as it paints
+        QAccessibleTextInterface* field = Accessible(editor)->textInterface();
+        const QRect visible(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+        int checked = 0;
+        for (int offset = 0; offset < text.size(); ++offset) {
+            const QRect character = field->characterRect(offset);
+            QVERIFY2(character.width() > 0, qPrintable(QString::number(offset)));
+            if (!visible.contains(character))
+                continue; // scrolled out of sight
+            const int middle = character.center().y();
+            QCOMPARE(field->offsetAtPoint({character.left() + character.width() / 4, middle}),
+                     offset);
+            QCOMPARE(field->offsetAtPoint({character.right() - character.width() / 4, middle}),
+                     offset + 1);
+            QVERIFY(character.top() >= visible.top() && character.bottom() <= visible.bottom());
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+        QCOMPARE(field->characterRect(static_cast<int>(text.size())), QRect());
+    }
 };
 
 QTEST_MAIN(ScreenReaderTest)
