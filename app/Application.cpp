@@ -59,7 +59,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
         setFont(DesignFont(qRound(screen->logicalDotsPerInchY())));
 #ifndef Q_OS_WIN
     // Wayland compositors match the window to its menu entry by this name.
-    setDesktopFileName(QStringLiteral("org.example.Vikorel"));
+    setDesktopFileName(QStringLiteral(VIKOREL_APP_ID));
 #endif
     // The toolkit's own texts (the text fields' menus, the error box's button)
     // in Slovak like the rest, whatever the desktop's language.

@@ -26,7 +26,8 @@ int main(int argc, char* argv[]) {
     (new QPushButton(QStringLiteral("&Počítaj"), &window))->setGeometry(120, 72, 57, 25);
     auto* memo = new QPlainTextEdit(&window);
     memo->setGeometry(8, 112, 177, 97);
-    for (const char* line : {"Vikorel ", "verzia: 1.0", "© 2026 Vikorel", "vikorel@example.org "})
+    for (const char* line :
+         {"Vikorel ", "verzia: " VIKOREL_VERSION, "© 2026 Vikorel", VIKOREL_CONTACT " "})
         memo->appendPlainText(QString::fromUtf8(line));
     window.show();
     return application.exec();

@@ -25,7 +25,7 @@ const QStringList InfoText = {
     QStringLiteral("Vikorel "),
     QStringLiteral("verzia: " VIKOREL_VERSION),
     QStringLiteral("© 2026 Vikorel"),
-    QStringLiteral("vikorel@example.org "),
+    QStringLiteral(VIKOREL_CONTACT " "),
 };
 
 constexpr QSize DesignClientSize(192, 221); // a 200 x 248 window less its frame

@@ -14,7 +14,6 @@ out=${2:-$project/build/windows}
 : "${SOURCE_DATE_EPOCH:?the time of the commit being built}"
 export SOURCE_DATE_EPOCH
 qt=$(bash "$here/toolchain/qt.sh" | tail -1)
-version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMakeLists.txt")
 
 # Qt's toolchain file loads ours from where this checkout has it. Debian's
 # qtbase patch skips Qt's plugin targets by default; without them a static
@@ -26,6 +25,7 @@ version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMake
     -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING="${VIKOREL_WINDOWS_TESTS:-ON}" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF
 cmake --build "$out/build"
+version=$(cat "$out/build/version") # the project's, which the configuration wrote
 
 # The third-party notices, from what the program's link took.
 VIKOREL_VERSION=$version QT_DEBIAN_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools) \

@@ -3,12 +3,15 @@
 # the committed tree), checked the way Debian checks it: lintian finds no error
 # and no warning, hardening-check finds the hardened flags, and the package
 # holds every file, which validate, and its program starts from there.
-#   tests/package/check.sh SOURCE_DIR PACKAGE_DIR
+# Every file that names the version names the project's.
+#   tests/package/check.sh SOURCE_DIR PACKAGE_DIR APP_ID VERSION
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
 isolate "$0" "$@"
 source=$(realpath "$1")
 packages=$(realpath -m "$2")
+app_id=$3
+version=$4
 work=$(mktemp -d)
 clean_up_at_exit
 check() { # name, command...: its output is shown where it fails
@@ -39,13 +42,13 @@ if ! env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
     exit 1
 fi
 deb=$(ls "$packages"/vikorel_*.deb)
-changes=$(ls "$packages"/vikorel_*.changes)
+changes=$(ls "$packages"/vikorel_*_amd64.changes)
 echo "PASS: the package builds: $(basename "$deb")"
 
-# lintian: notes (I:) are shown, errors and warnings fail.
-lintian -I --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1 || true
+# lintian, pedantic and with its notes: it says nothing.
+lintian --pedantic -I --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1 || true
 sed 's/^/  lintian: /' "$work/lintian"
-check "lintian reports no error and no warning" bash -c "! grep -E '^[EW]: ' '$work/lintian'"
+check "lintian --pedantic -I says nothing" bash -c "! grep -E '^[A-Z]: ' '$work/lintian'"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -59,19 +62,24 @@ check "hardening-check: Stack clash protection" \
     grep -qE '^ Stack clash protection: (yes|unknown)' "$work/hardening"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
-for file in ./usr/bin/vikorel ./usr/share/applications/org.example.Vikorel.desktop \
-    ./usr/share/metainfo/org.example.Vikorel.metainfo.xml \
-    ./usr/share/icons/hicolor/16x16/apps/org.example.Vikorel.png \
-    ./usr/share/icons/hicolor/48x48/apps/org.example.Vikorel.png \
-    ./usr/share/icons/hicolor/64x64/apps/org.example.Vikorel.png \
-    ./usr/share/icons/hicolor/128x128/apps/org.example.Vikorel.png \
-    ./usr/share/icons/hicolor/scalable/apps/org.example.Vikorel.svg \
+for file in ./usr/bin/vikorel ./usr/share/applications/$app_id.desktop \
+    ./usr/share/metainfo/$app_id.metainfo.xml \
+    ./usr/share/icons/hicolor/16x16/apps/$app_id.png \
+    ./usr/share/icons/hicolor/48x48/apps/$app_id.png \
+    ./usr/share/icons/hicolor/64x64/apps/$app_id.png \
+    ./usr/share/icons/hicolor/128x128/apps/$app_id.png \
+    ./usr/share/icons/hicolor/scalable/apps/$app_id.svg \
     ./usr/share/man/man1/vikorel.1.gz ./usr/share/man/sk/man1/vikorel.1.gz \
     ./usr/share/doc/vikorel/copyright ./usr/share/doc/vikorel/changelog.gz; do
     check "package holds $file" grep -qx "$file" "$work/contents"
 done
-check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/org.example.Vikorel.desktop"
-check "metainfo validates" appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.Vikorel.metainfo.xml"
+check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+check "metainfo validates, pedantic" appstreamcli validate --no-net --pedantic "$metainfo"
+latest_release() { grep -o '<release version="[^"]*" date="[^"]*">' "$metainfo" | head -1 | cut -d'"' -f2; }
+check "metainfo's latest release is $version" test "$(latest_release)" = "$version"
+check "metainfo's releases carry their notes" \
+    grep -qzE "<release version=\"$version\" date=\"[0-9-]+\">[[:space:]]*<description>[[:space:]]*<ul>[[:space:]]*<li>" "$metainfo"
 for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
     check "manual page $page renders without warnings" bash -c "
         LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l '$root/usr/share/man/$page' 2>&1 >/dev/null |
@@ -79,8 +87,12 @@ for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
 done
 check "installed binary has no RPATH" bash -c "! readelf -d '$root/usr/bin/vikorel' | grep -qE 'RPATH|RUNPATH'"
 check "package depends on Qt through shlibdeps" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
-check "package version is the project's" bash -c "[ \"\$(dpkg-deb -f '$deb' Version)\" = \
-    \"\$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' '$source/debian/changelog')\" ]"
+deb_version=$(dpkg-deb -f "$deb" Version)
+check "package version $deb_version is of $version" test "${deb_version%-*}" = "$version"
+for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
+    check "manual page $page is of vikorel $version" \
+        bash -c "zcat '$root/usr/share/man/$page' | head -1 | grep -qF '\"vikorel $version\"'"
+done
 
 start_xvfb 800x600x24
 "$root/usr/bin/vikorel" 2>/dev/null &

@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# One version everywhere: the project's (CMake, which the window's "verzia:"
-# line shows), the Debian changelog's, the metainfo's latest release and the
-# manual pages' headers.
-#   tests/package/version.sh PROJECT_VERSION SOURCE_DIR
+# What the project writes once (CMakeLists.txt: the version and its
+# addresses) against what Debian's files and NEWS must write again: the
+# changelog's latest upstream version (before its Debian revision), the
+# maintainer's and upstream's address, the home page, and NEWS's latest
+# entry.
+#   tests/package/version.sh SOURCE_DIR VERSION CONTACT HOMEPAGE
 set -euo pipefail
-version=$1
-source=$2
+source=$1
+version=$2
+contact=$3
+homepage=$4
 failures=0
-agree() { # where, its version
-    if [ "$2" = "$version" ]; then
-        echo "PASS: $1 is $version"
+agree() { # where, what it says, what the project says
+    if [ "$2" = "$3" ]; then
+        echo "PASS: $1 says $3"
     else
-        echo "FAIL: $1 is '$2', the project is $version"
+        echo "FAIL: $1 says '$2', CMakeLists.txt '$3'"
         failures=$((failures + 1))
     fi
 }
-agree "debian/changelog" "$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' "$source/debian/changelog")"
-agree "the metainfo's latest release" \
-    "$(grep -o '<release version="[^"]*"' "$source/app/org.example.Vikorel.metainfo.xml" |
-        head -1 | cut -d'"' -f2)"
-for page in vikorel.1 vikorel.sk.1; do
-    agree "$page" "$(sed -n '1s/^\.TH .*"vikorel \([^"]*\)".*/\1/p' "$source/app/$page")"
-done
+field() { sed -n "s/^$2: *//p" "$source/debian/$1" | head -1; }
+address() { sed -n 's/.*<\(.*\)>.*/\1/p'; }
+
+changelog=$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' "$source/debian/changelog")
+agree "debian/changelog's latest upstream version" "${changelog%-*}" "$version"
+agree "NEWS's latest entry" "$(sed -n 's/^Vikorel \([0-9][0-9.]*\) (.*)$/\1/p' "$source/NEWS" | head -1)" "$version"
+agree "debian/control's Maintainer" "$(field control Maintainer | address)" "$contact"
+agree "debian/control's Homepage" "$(field control Homepage)" "$homepage"
+agree "debian/copyright's Upstream-Contact" "$(field copyright Upstream-Contact | address)" "$contact"
+agree "debian/copyright's Source" "$(field copyright Source)" "$homepage"
+agree "debian/upstream/metadata's Contact" "$(field upstream/metadata Contact | address)" "$contact"
+agree "debian/upstream/metadata's Repository-Browse" "$(field upstream/metadata Repository-Browse)" "$homepage"
 [ "$failures" -eq 0 ]

@@ -40,8 +40,8 @@
 
 namespace {
 
-const QString InfoText =
-    QString::fromUtf8("Vikorel \nverzia: 1.0\n© 2026 Vikorel\nvikorel@example.org ");
+const QString InfoText = QString::fromUtf8("Vikorel \nverzia: " VIKOREL_VERSION
+                                           "\n© 2026 Vikorel\n" VIKOREL_CONTACT " ");
 
 enum TTrigger { Click, AltP, EnterInField };
 

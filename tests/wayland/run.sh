@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Smoke test under a real Wayland compositor: weston with its headless
 # backend. The program maps its window with the app_id of its menu entry
-# (org.example.Vikorel, so that the compositor gives it the launcher's icon),
-# and ends on SIGTERM without a protocol error or a crash.
-#   tests/wayland/run.sh build/vikorel
+# (APP_ID, so that the compositor gives it the launcher's icon), and ends on
+# SIGTERM without a protocol error or a crash.
+#   tests/wayland/run.sh build/vikorel APP_ID
 # Exits 77 (skipped) only where weston is not installed, and never under CI=true.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
 require Wayland weston
 isolate "$0" "$@"
 program=$(realpath "$1")
+app_id=$2
 work=$(mktemp -d)
 clean_up_at_exit
 client=
@@ -36,10 +37,10 @@ mapped() {
          END { exit !found }' "$work/client.log"
 }
 if wait_for mapped; then report pass "the window is mapped"; else report fail "the window is mapped"; fi
-if grep -q 'set_app_id("org.example.Vikorel")' "$work/client.log"; then
-    report pass "its app_id is org.example.Vikorel"
+if grep -qF "set_app_id(\"$app_id\")" "$work/client.log"; then
+    report pass "its app_id is $app_id"
 else
-    report fail "its app_id is org.example.Vikorel: $(grep -o 'set_app_id([^)]*)' "$work/client.log")"
+    report fail "its app_id is $app_id: $(grep -o 'set_app_id([^)]*)' "$work/client.log")"
 fi
 if grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Vikorel")' "$work/client.log"; then
     report pass "its title is Vikorel"

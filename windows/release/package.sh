@@ -19,7 +19,7 @@ project=$1
 build=$2
 release=$3
 here=$project/windows
-version=$(sed -n 's/^project(Vikorel VERSION \([0-9.]*\).*/\1/p' "$project/CMakeLists.txt")
+version=$(cat "$build/version") # the project's, which the configuration wrote
 : "${SOURCE_DATE_EPOCH:?the time of the commit being built}"
 # Zip's times are local times.
 export TZ=UTC
