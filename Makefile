@@ -103,15 +103,17 @@ test-windows:
 windows-reproducible:
 	$(SUDO) windows/run.sh reproducible .
 
-# The Debian source and binary packages, made by debian/ from the committed
-# tree's source tarball (tools/source-tarball.sh, also the upstream tarball)
-# unpacked in $(BUILD)/package: dpkg-buildpackage writes into that tree and
-# puts the packages beside it, so the checkout and its parent stay clean.
+# The Debian source and binary packages: the committed tree's source tarball
+# (tools/source-tarball.sh: the upstream tarball) unpacked in
+# $(BUILD)/package, with the committed debian/ added. dpkg-buildpackage
+# writes into that tree and puts the packages beside it, so the checkout and
+# its parent stay clean.
 #   sudo apt install ./$(BUILD)/package/vikorel_1.0-1_amd64.deb
 package: test-deps
 	rm -rf $(BUILD)/package
 	tools/source-tarball.sh $(BUILD)/package >/dev/null
 	tar -xf $(BUILD)/package/vikorel_*.orig.tar.xz -C $(BUILD)/package
+	git archive HEAD debian | tar -x -C $(BUILD)/package/vikorel-*/
 	cd $(BUILD)/package/vikorel-*/ && dpkg-buildpackage -us -uc
 
 # The package built in clean Debian 12 and 13 roots, twice each at two paths

@@ -3,8 +3,9 @@
 # vikorel-VERSION.tar.xz, the same bytes wherever and whenever it is made: git
 # archive's entries carry the commit's time and fixed owners, and xz runs
 # with fixed settings on one thread. Beside it, Debian's name for the same
-# file, vikorel_VERSION.orig.tar.xz. VERSION is debian/changelog's upstream
-# version, which a test holds to CMakeLists.txt's.
+# file, vikorel_VERSION.orig.tar.xz. The Debian packaging (debian/) is not in
+# it: Debian adds its own beside the upstream tarball. VERSION is
+# debian/changelog's upstream version, which a test holds to CMakeLists.txt's.
 #   tools/source-tarball.sh OUT_DIR
 set -euo pipefail
 out=$1
@@ -12,7 +13,7 @@ project=$(cd "$(dirname "$0")/.." && pwd)
 version=$(dpkg-parsechangelog -l "$project/debian/changelog" -SVersion)
 version=${version%-*}
 mkdir -p "$out"
-git -C "$project" -c core.autocrlf=false archive --format=tar --prefix="vikorel-$version/" HEAD |
+git -C "$project" -c core.autocrlf=false archive --format=tar --prefix="vikorel-$version/" HEAD -- . ':(exclude)debian' |
     xz -9 --threads=1 --check=crc64 >"$out/vikorel-$version.tar.xz"
 cp "$out/vikorel-$version.tar.xz" "$out/vikorel_$version.orig.tar.xz"
 echo "$out/vikorel-$version.tar.xz"
