@@ -45,10 +45,7 @@ deb=$(ls "$packages"/vikorel_*.deb)
 changes=$(ls "$packages"/vikorel_*_amd64.changes)
 echo "PASS: the package builds: $(basename "$deb")"
 
-# lintian, pedantic and with its notes: it says nothing.
-lintian --pedantic -I --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1 || true
-sed 's/^/  lintian: /' "$work/lintian"
-check "lintian --pedantic -I says nothing" bash -c "! grep -E '^[A-Z]: ' '$work/lintian'"
+if bash "$(dirname "$0")/lintian.sh" "$changes"; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The package as Debian's tools make and test it, on each release given
 # (default: bookworm and trixie), as root:
-#  - built with `dpkg-buildpackage -b -us -uc` in two clean roots that have
+#  - built with `dpkg-buildpackage -us -uc` (source and binary: the upstream
+#    tarball of tools/source-tarball.sh and debian/) in two clean roots that have
 #    only build-essential and the Build-Depends (`apt-get build-dep ./`), with
 #    the source at two different paths: the two packages must be identical;
-#  - lintian and hardening-check on the result, in that release;
+#  - lintian, pedantic and with its notes, says nothing of the result in that
+#    release (tests/package/lintian.sh); hardening-check;
 #  - installed in the first root and tested there with `autopkgtest -B . -- null`;
 #  - that release's piuparts, in the first root, from a clean tree of the
 #    release: installing, removing and purging leave nothing behind, and so
@@ -20,17 +22,20 @@ releases=("${@:-bookworm}")
 [ $# -eq 0 ] && releases=(bookworm trixie)
 source "$(dirname "$0")/../roots/lib.sh"
 
-build_in() { # root, source path inside it
-    local root=$1 path=$2
-    mkdir -p "$root$(dirname "$path")"
-    git -C "$project" archive --prefix="$(basename "$path")/" HEAD | tar -x -C "$root$(dirname "$path")"
+build_in() { # root, source path inside it: the upstream tarball and debian/, as make package has them
+    local root=$1 path=$2 parent
+    parent=$root$(dirname "$path")
+    mkdir -p "$root$path"
+    bash "$project/tools/source-tarball.sh" "$parent" >/dev/null
+    tar -xf "$parent"/vikorel_*.orig.tar.xz -C "$root$path" --strip-components=1
+    git -C "$project" archive HEAD debian | tar -x -C "$root$path"
     in_root "$root" "
         apt-get update -qq
         export DEBIAN_FRONTEND=noninteractive
         apt-get install -y -qq --no-install-recommends build-essential >/dev/null
         cd $path
         apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
-        dpkg-buildpackage -b -us -uc >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }"
+        dpkg-buildpackage -us -uc >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }"
 }
 
 build_earlier_in() { # root: the same source as /build/earlier/vikorel_VERSION~earlier_*.deb
@@ -76,12 +81,13 @@ for release in "${releases[@]}"; do
         echo "FAIL: the two builds differ"
         exit 1
     fi
-    echo "-- lintian -I, hardening-check (Debian $release)"
+    echo "-- lintian --pedantic -I, hardening-check (Debian $release)"
+    cp "$project/tests/package/lintian.sh" "$first/build/"
     in_root "$first" '
         export DEBIAN_FRONTEND=noninteractive
         apt-get install -y -qq --no-install-recommends lintian devscripts >/dev/null
         cd /build
-        lintian -I --tag-display-limit 0 vikorel_*.changes 2>&1 | grep -v "root privileges" || true
+        bash lintian.sh vikorel_*_amd64.changes
         dpkg-deb -x vikorel_*_amd64.deb /tmp/unpacked
         hardening-check /tmp/unpacked/usr/bin/vikorel || true'
     echo "-- autopkgtest (Debian $release)"
