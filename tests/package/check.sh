@@ -67,7 +67,8 @@ for file in ./usr/bin/vikorel ./usr/share/applications/$app_id.desktop \
     ./usr/share/icons/hicolor/128x128/apps/$app_id.png \
     ./usr/share/icons/hicolor/scalable/apps/$app_id.svg \
     ./usr/share/man/man1/vikorel.1.gz ./usr/share/man/sk/man1/vikorel.1.gz \
-    ./usr/share/doc/vikorel/copyright ./usr/share/doc/vikorel/changelog.gz; do
+    ./usr/share/doc/vikorel/copyright ./usr/share/doc/vikorel/changelog.Debian.gz \
+    ./usr/share/doc/vikorel/NEWS.gz; do
     check "package holds $file" grep -qx "$file" "$work/contents"
 done
 check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
