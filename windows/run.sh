@@ -33,6 +33,7 @@ packages=(
     # tests
     wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils
     openssl
+    git reuse licenserecon
     g++ pkgconf libxcb-damage0-dev
 )
 
