@@ -29,6 +29,17 @@ set -euo pipefail
 : "${WINEPREFIX:?runs in the Wine session only: windows/run.sh test PROJECT_DIR [-R NAME]}"
 source "$PROJECT/tests/checks.sh"
 
+# A test starts nothing that outlives it: what it leaves running (a program
+# it started, a watcher) would also hold ctest's output pipe, and ctest would
+# wait for it.
+end_what_the_test_started() {
+    local left
+    left=$(descendants_of $$)
+    # shellcheck disable=SC2086 # a list of process IDs
+    [ -z "$left" ] || kill -KILL $left 2>/dev/null || true
+}
+trap end_what_the_test_started EXIT
+
 program_pid=
 window=
 start_program() { # the .exe

@@ -28,7 +28,8 @@ expect_value() { # element, expected value, tree
 expect_value 'Spinner "Zadaj deň."' 1 "$(cat "$WORK/uia-tree")"
 expect_value 'Spinner "Zadaj rok."' 1900 "$(cat "$WORK/uia-tree")"
 uia focus | sed 's/^/  focus at start: /'
-uia watch >"$WORK/uia-focus" &
+wine "$OUT/build/uia_client.exe" watch >"$WORK/uia-focus" 2>&1 &
+watcher=$!
 wait_for grep -q watching "$WORK/uia-focus" || true
 keys type:15 Tab type:3 Tab type:2026 Return
 if wait_for grep -q 'Zadaj rok' "$WORK/uia-focus"; then
@@ -36,7 +37,9 @@ if wait_for grep -q 'Zadaj rok' "$WORK/uia-focus"; then
 else
     echo "  not carried by this Wine: no focus-changed event reached the client"
 fi
-sed 's/^/  /' "$WORK/uia-focus"
+kill "$watcher" 2>/dev/null || true
+wait "$watcher" 2>/dev/null || true
+tr -d '\r' <"$WORK/uia-focus" | sed 's/^/  /'
 expect_value 'Edit "Deň v týždni"' "nedeľa" "$(uia tree)"
 close_program
 
