@@ -31,7 +31,7 @@ TEST_PACKAGES += openbox x11-utils x11-xserver-utils \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: lint deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: release release-rehearsal lint deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -102,6 +102,22 @@ test-windows:
 # where they differ (build/windows/reproducible). About 6 minutes with Qt cached.
 windows-reproducible:
 	$(SUDO) windows/run.sh reproducible .
+
+# A release from a fresh clone of its tag (docs/releasing.md): the Windows
+# downloads, the Debian package, the source tarball, an SBOM for each, and
+# SHA256SUMS, signed when VIKOREL_GPG_KEY names an OpenPGP key. TAG defaults
+# to the tag of the checked-out commit. Output: build/release/vikorel-VERSION.
+release:
+	@tools/install-packages.sh gnupg dpkg-dev
+	$(SUDO) env $(if $(VIKOREL_GPG_KEY),VIKOREL_GPG_KEY="$(VIKOREL_GPG_KEY)") $(if $(GNUPGHOME),GNUPGHOME="$(GNUPGHOME)") \
+		tools/release/release.sh . $(TAG)
+
+# The next release rehearsed in a scratch clone: its version, NEWS and
+# changelog entries, a tag, make release with a throwaway key, and every
+# artefact checked for the new version. CI runs it after test-windows.
+release-rehearsal:
+	@tools/install-packages.sh gnupg dpkg-dev
+	$(SUDO) tools/release/rehearsal.sh .
 
 # The Debian source and binary packages: the committed tree's source tarball
 # (tools/source-tarball.sh: the upstream tarball) unpacked in

@@ -17,8 +17,11 @@
         and every archive member it loaded; what lies in OWN_BUILD, the
         program's build folder, is Vikorel's own. OUTPUT gets one entry per
         component among them, with its version, copyright lines and licence
-        text, and the GNU LGPL and GPL texts at the end. Settings come from
-        the environment: VIKOREL_VERSION, VIKOREL_COMMIT, QT_DEBIAN_VERSION.
+        text, and the GNU LGPL and GPL texts at the end. Beside it, OUTPUT
+        with .json for .txt lists the same components for machines (name,
+        version, SPDX licence expression, where it comes from): the SBOMs
+        are written from it (sbom.py). Settings come from the environment:
+        VIKOREL_VERSION, VIKOREL_COMMIT, QT_DEBIAN_VERSION.
 
 Whatever the link loaded that this script cannot name (a library it does not
 know, a third-party source without an entry) fails the build, so that turning
@@ -458,12 +461,51 @@ def write(link_log, qt_prefix, output, own_build):
         out.append(heading(title, "-"))
         out.append(record_data["licences"][identifier] + "\n")
 
+    write_components(os.path.splitext(output)[0] + ".json", qt_version, qt_debian, qt_licences,
+                     [record_data["entries"][key] for key in entries], runtime)
+
     text = "\n".join(out).replace("\r\n", "\n")
     # Windows' Notepad of old shows only CR LF line ends.
     with open(output, "w", encoding="utf-8", newline="\r\n") as file:
         file.write(text)
     print(f"notices: {output}: Qt ({', '.join(sorted(qt_parts))}), {len(entries)} components in Qt, "
           f"runtime: {', '.join(sorted(runtime))}", file=sys.stderr)
+
+
+def write_components(path, qt_version, qt_debian, qt_licences, entries, runtime):
+    """The components the notices name, for machines: the SBOMs' record."""
+    components = [{
+        "name": "Qt",
+        "version": qt_version,
+        # Each of Qt's files in the program is under one of these.
+        "licence": " AND ".join(f"({e})" if " " in e else e for e in sorted(qt_licences)),
+        "source": f"Debian source package qt6-base {qt_debian}",
+        "purl": f"pkg:deb/debian/qt6-base@{qt_debian}?arch=source",
+    }]
+    for e in sorted(entries, key=lambda e: e["name"].lower()):
+        components.append({
+            "name": e["name"],
+            "version": e["version"],
+            "licence": e["licence_id"],
+            "source": f"bundled in Qt {qt_version}" + (f", {e['homepage']}" if e["homepage"] else ""),
+        })
+    if {"libstdc++", "libgcc"} & runtime:
+        gcc = package_version("gcc-mingw-w64-x86-64-posix")
+        components.append({
+            "name": "GCC runtime libraries (" + ", ".join(sorted({"libstdc++", "libgcc"} & runtime)) + ")",
+            "version": gcc.split("-")[0],
+            "licence": "GPL-3.0-or-later WITH GCC-exception-3.1",
+            "source": f"Debian package gcc-mingw-w64-x86-64-posix {gcc}",
+        })
+    mingw = package_version("mingw-w64-x86-64-dev") if {"mingw-w64", "winpthreads"} & runtime else ""
+    for part, name, licence in (("mingw-w64", "MinGW-w64 runtime", "ZPL-2.1"),
+                                ("winpthreads", "winpthreads", "MIT AND BSD-3-Clause")):
+        if part in runtime:
+            components.append({"name": name, "version": mingw.split("-")[0], "licence": licence,
+                               "source": f"Debian package mingw-w64-x86-64-dev {mingw}"})
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump({"components": components}, file, indent=2, ensure_ascii=False)
+        file.write("\n")
 
 
 def main(argv):

@@ -20,6 +20,8 @@ if wine reg query "$uninstall_key" /reg:64 >"$WORK/reg" 2>/dev/null; then
 else
     report fail "registered in Add/Remove Programs"
 fi
+expect_text "Add/Remove Programs shows version $VERSION" "$VERSION" \
+    "$(tr -d '\r' <"$WORK/reg" 2>/dev/null | sed -n 's/^ *DisplayVersion *REG_SZ *//p')"
 # Add/Remove Programs shows the size the entry gives, in KiB: the folder's.
 estimated=$(tr -d '\r' <"$WORK/reg" | sed -n 's/^ *EstimatedSize *REG_DWORD *//p')
 folder_kib=$(($(du -s --apparent-size --block-size=1 "$installed" | cut -f1) / 1024))

@@ -20,8 +20,9 @@ look() { # light|dark, dpi
         report fail "LogPixels $2 set"
     wineserver --wait || true
     # A new server, which reads them, and Wine's services ready before the
-    # program starts.
-    wineserver --persistent=600
+    # program starts. The server stays for the session, which ends it: it
+    # must not hold this test's output, for which ctest waits.
+    wineserver --persistent=600 </dev/null >/dev/null 2>&1
     wine wineboot >/dev/null 2>&1 || true
 }
 # Inside a control, within its frame, in the design's pixels.
