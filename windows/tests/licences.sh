@@ -32,9 +32,63 @@ the LGPL's text|GNU Lesser General Public License, version 3
 the GPL's text|GNU General Public License, version 3
 TABLE
 
+# Every licence's text is in the notices: each bundled component's own
+# (from Qt's attribution data, in Qt's record), and, for every licence
+# expression that Qt's files in the program are under, the text of one of
+# its choices. A copy of the notices without FreeType's licence and without
+# the BSD 3-Clause text must fail the same check.
+qt=$(sed -n 's|^Qt6_DIR:[A-Z]*=\(.*\)/lib/cmake/Qt6$|\1|p' "$OUT/build/CMakeCache.txt")
+texts_missing() { # notices: prints each text they lack
+    python3 - "$qt/share/vikorel-notices/record.json" "$OUT/build/THIRD-PARTY-NOTICES.json" "$1" <<'PYTHON'
+import json, sys
+record = json.load(open(sys.argv[1], encoding="utf-8"))
+components = json.load(open(sys.argv[2], encoding="utf-8"))["components"]
+def flat(text):
+    return " ".join(text.split())
+notices = flat(open(sys.argv[3], encoding="utf-8").read())
+entries = {entry["name"]: entry for entry in record["entries"].values()}
+def top_level(expression, operator):  # the parts outside parentheses
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(expression):
+        depth += {"(": 1, ")": -1}.get(c, 0)
+        if depth == 0 and expression.startswith(f" {operator} ", i):
+            parts.append(expression[start:i])
+            start = i + len(operator) + 2
+    parts.append(expression[start:])
+    return [p.strip()[1:-1] if p.strip().startswith("(") else p.strip() for p in parts]
+for component in components:
+    for text in entries.get(component["name"], {}).get("licence_texts", []):
+        if flat(text) not in notices:
+            print(f"{component['name']}'s licence text")
+    if component["name"] == "Qt":
+        for expression in top_level(component["licence"], "AND"):
+            choices = [c for c in top_level(expression, "OR") if c in record["licences"]]
+            if not any(flat(record["licences"][c]) in notices for c in choices):
+                print(f"a text for Qt's files under {expression}")
+PYTHON
+}
+missing=$(texts_missing "$notices")
+expect_text "the notices hold every licence's text" "" "$missing"
+python3 - "$notices" "$qt/share/vikorel-notices/record.json" "$WORK/notices-without-texts.txt" <<'PYTHON'
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()  # its CR LF line ends read as LF
+record = json.load(open(sys.argv[2], encoding="utf-8"))
+for entry in record["entries"].values():
+    if entry["name"].startswith("Freetype"):
+        for licence in entry["licence_texts"]:
+            text = text.replace(licence, "")
+text = text.replace(record["licences"]["BSD-3-Clause"], "")
+open(sys.argv[3], "w", encoding="utf-8").write(text)
+PYTHON
+missing=$(texts_missing "$WORK/notices-without-texts.txt" | paste -sd ';')
+if [[ $missing == *Freetype*"licence text"* && $missing == *BSD-3-Clause* ]]; then
+    report pass "notices without FreeType's licence and the BSD text are caught: $missing"
+else
+    report fail "notices without FreeType's licence and the BSD text are caught: '$missing'"
+fi
+
 # The generator, given the program's real link with one input added, must
 # refuse to write notices that leave it out.
-qt=$(sed -n 's|^Qt6_DIR:[A-Z]*=\(.*\)/lib/cmake/Qt6$|\1|p' "$OUT/build/CMakeCache.txt")
 fake_qt=$WORK/qt-with-a-new-member
 mkdir -p "$fake_qt/share/vikorel-notices"
 # Qt's record with one member more, which holds third-party code that has

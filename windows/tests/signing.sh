@@ -4,7 +4,10 @@
 # and the uninstaller it writes (windows/release/package.sh with VIKOREL_SIGN_*):
 # each signature verifies; without its signature the program is the
 # reproducible build's, and so is the uninstaller; signed twice, the
-# downloads are the same.
+# downloads are the same. Signed with a time stamp from a time-stamp
+# authority of the test's own on the loopback address (tsa.py, OpenSSL's
+# `ts`), the program and the installer carry its RFC 3161 time stamp, by
+# which their signatures outlive the certificate.
 source "$PROJECT/windows/tests/lib.sh"
 signed_by() { # file, CA file: prints what osslsigncode verify concludes
     osslsigncode verify ${2:+-CAfile "$2"} -in "$1" 2>&1 | grep -E '^Signature verification|No signature found' |
@@ -21,8 +24,9 @@ openssl req -x509 -newkey rsa:3072 -nodes -subj "/CN=Vikorel test signer" -days 
     -keyout "$certificate/key.pem" -out "$certificate/certificate.pem" 2>/dev/null
 openssl pkcs12 -export -inkey "$certificate/key.pem" -in "$certificate/certificate.pem" \
     -passout pass:throwaway-password -out "$certificate/signer.p12"
-sign_release() { # into
+sign_release() { # into [time-stamp URL]
     VIKOREL_SIGN_PKCS12=$certificate/signer.p12 VIKOREL_SIGN_PASSWORD=throwaway-password \
+        VIKOREL_SIGN_TIMESTAMP_URL=${2:-} \
         bash "$PROJECT/windows/release/package.sh" "$PROJECT" "$OUT/build" "$1" | sed 's/^/  /'
 }
 sign_release "$WORK/signed"
@@ -73,4 +77,48 @@ if diff -r "$signed" "$WORK/signed-again" >/dev/null; then
 else
     report fail "signed twice with one certificate: the same downloads: $(diff -r -q "$signed" "$WORK/signed-again")"
 fi
+# The time-stamp authority: a root of its own, and the authority's
+# certificate for time stamping only, as RFC 3161 asks.
+tsa=$WORK/tsa
+mkdir -p "$tsa"
+openssl req -x509 -newkey rsa:3072 -nodes -subj "/CN=Vikorel test TSA root" -days 2 \
+    -addext "basicConstraints=critical,CA:true" -addext "keyUsage=critical,keyCertSign" \
+    -keyout "$tsa/root.key" -out "$tsa/root.pem" 2>/dev/null
+openssl req -newkey rsa:3072 -nodes -subj "/CN=Vikorel test TSA" -keyout "$tsa/tsa.key" -out "$tsa/tsa.csr" 2>/dev/null
+printf 'extendedKeyUsage=critical,timeStamping\nkeyUsage=critical,digitalSignature\n' >"$tsa/extensions"
+openssl x509 -req -in "$tsa/tsa.csr" -CA "$tsa/root.pem" -CAkey "$tsa/root.key" -CAcreateserial -days 2 \
+    -extfile "$tsa/extensions" -out "$tsa/tsa.pem" 2>/dev/null
+echo 01 >"$tsa/serial"
+cat >"$tsa/ts.cnf" <<CONFIG
+[ tsa ]
+default_tsa = test_tsa
+[ test_tsa ]
+serial = $tsa/serial
+signer_cert = $tsa/tsa.pem
+signer_key = $tsa/tsa.key
+certs = $tsa/root.pem
+signer_digest = sha256
+default_policy = 1.3.6.1.4.1.99999.1
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ess_cert_id_alg = sha256
+tsa_name = yes
+CONFIG
+python3 "$PROJECT/windows/tests/tsa.py" "$tsa/ts.cnf" "$tsa/port" "$tsa/log" &
+authority=$!
+if wait_for test -s "$tsa/port"; then
+    sign_release "$WORK/stamped" "http://127.0.0.1:$(cat "$tsa/port")/"
+    for download in vikorel.exe "vikorel-$VERSION-setup.exe"; do
+        stamp=$(osslsigncode verify -CAfile "$ca" -TSA-CAfile "$tsa/root.pem" -in "$WORK/stamped/$download" 2>&1 |
+            grep -E '^Timestamp Server Signature verification|^Signature verification' | xargs)
+        expect_text "signed with a time stamp: $download" \
+            "Timestamp Server Signature verification: ok Signature verification: ok" "$stamp"
+    done
+    expect_text "the time-stamp authority was asked for each signature" yes \
+        "$([ "$(wc -l <"$tsa/log" 2>/dev/null || echo 0)" -ge 2 ] && echo yes || echo no)"
+else
+    report fail "the test's time-stamp authority listens"
+fi
+kill "$authority" 2>/dev/null || true
+wait "$authority" 2>/dev/null || true
 summary
