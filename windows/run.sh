@@ -12,6 +12,7 @@
 #                                      clones of the last commit at two paths,
 #                                      and compared byte for byte
 # Output in PROJECT_DIR/build/windows; Qt kept in $VIKOREL_QT_CACHE.
+# VIKOREL_WINDOWS_TESTS=OFF builds only what ships (make release).
 # Signing: VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
 # VIKOREL_SIGN_TIMESTAMP_URL (windows/release/package.sh) are handed on to the build.
 set -euo pipefail
@@ -83,7 +84,8 @@ fi
 
 case $step in
 build | test)
-    in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache
+    in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache \
+        VIKOREL_WINDOWS_TESTS=${VIKOREL_WINDOWS_TESTS:-ON}
         bash $project/windows/build.sh $project"
     if [ "$step" = test ]; then
         in_root "$root" "export $(commit_settings "$project"); bash $project/windows/tests/session.sh $project ${ctest_arguments[*]@Q}"

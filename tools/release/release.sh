@@ -46,7 +46,7 @@ epoch=$(git -C "$clone" log -1 --format=%ct)
 echo "== Vikorel at $tag ($(git -C "$clone" rev-parse --short HEAD)), from a fresh clone in $clone"
 
 echo "== The Windows downloads"
-bash "$clone/windows/run.sh" build "$clone"
+VIKOREL_WINDOWS_TESTS=OFF bash "$clone/windows/run.sh" build "$clone"
 version=$(cat "$clone/build/windows/build/version")
 [ "$tag" = "v$version" ] || fail "the tag is $tag, but CMakeLists.txt at it says version $version"
 windows=$clone/build/windows/release
