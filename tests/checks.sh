@@ -27,6 +27,8 @@
 #   copy_focused_control    prints the text of the control with the focus,
 #                           copied through the clipboard (xdotool, xclip)
 #   report pass|fail NAME   prints the outcome and counts it
+#   expect_text NAME EXPECTED ACTUAL
+#                           reports whether the two are the same
 #   summary                 prints the counts; fails when anything failed
 passes=0
 failures=0
@@ -218,6 +220,10 @@ report() {
         echo "FAIL: $2"
         failures=$((failures + 1))
     fi
+}
+
+expect_text() { # name, expected, actual
+    if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
 }
 
 summary() {

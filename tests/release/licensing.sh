@@ -3,12 +3,17 @@
 # licence (REUSE 3.3: REUSE.toml, LICENSES/), and licenserecon's `lrc` finds
 # debian/copyright in agreement with what the files say, over the committed
 # tree. REUSE.toml needs reuse 4 or later (Debian 13's): with an older reuse,
-# or none, the test is skipped, as it is where lrc is not installed.
+# or none, the test is skipped, as it is where lrc is not installed and
+# outside a git checkout (a package built from the source tarball).
 #   tests/release/licensing.sh SOURCE_DIR
 set -euo pipefail
 source=$(realpath "$1")
 # The checkout may belong to another user than the one testing.
 export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0='*'
+if ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    echo "SKIP: $source is no git checkout (an unpacked tarball): the committed tree is what is checked"
+    exit 77
+fi
 reuse_major=$( (reuse --version 2>/dev/null || true) | sed -n '1s/^reuse, version \([0-9]*\).*/\1/p')
 if [ -z "$reuse_major" ] || [ "$reuse_major" -lt 4 ] || ! command -v lrc >/dev/null; then
     echo "SKIP: needs reuse 4 or later and licenserecon's lrc (Debian 13: apt install reuse licenserecon)"

@@ -51,12 +51,9 @@ VIKOREL_GPG_KEY=rehearsal@example.org bash "$clone/tools/release/release.sh" "$c
 release=$clone/build/release/vikorel-$next
 
 echo "== What the release says"
-expect() { # name, expected, actual
-    if [ "$2" = "$3" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
-}
-expect "the downloads carry $next in their names" \
+expect_text "the downloads carry $next in their names" \
     "vikorel-$next-setup.exe vikorel-$next-windows.zip vikorel-$next.tar.xz vikorel_$next-1_amd64.deb" \
-    "$(cd "$release" && ls vikorel-*.exe vikorel-*.zip vikorel-*.tar.xz vikorel_*.deb | xargs)"
+    "$(cd "$release" && echo vikorel-*.exe vikorel-*.zip vikorel-*.tar.xz vikorel_*.deb)"
 if gpg --batch --verify "$release/SHA256SUMS.asc" "$release/SHA256SUMS" 2>/dev/null; then
     report pass "gpg --verify SHA256SUMS.asc SHA256SUMS"
 else
@@ -67,17 +64,17 @@ if (cd "$release" && sha256sum --strict --quiet -c SHA256SUMS); then
 else
     report fail "sha256sum -c SHA256SUMS"
 fi
-expect "every download has its SBOM" "" "$(cd "$release" && for download in vikorel.exe vikorel-*.zip \
+expect_text "every download has its SBOM" "" "$(cd "$release" && for download in vikorel.exe vikorel-*.zip \
     vikorel-*-setup.exe vikorel_*.deb vikorel-*.tar.xz; do [ -s "$download.cdx.json" ] || echo "$download"; done)"
 
 deb=$(ls "$release"/vikorel_*.deb)
-expect "the Debian package's version" "$next-1" "$(dpkg-deb -f "$deb" Version)"
+expect_text "the Debian package's version" "$next-1" "$(dpkg-deb -f "$deb" Version)"
 dpkg-deb -x "$deb" "$scratch/deb"
 for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
-    expect "manual page $page" "vikorel $next" \
+    expect_text "manual page $page" "vikorel $next" \
         "$(zcat "$scratch/deb/usr/share/man/$page" | sed -n '1s/^\.TH [^"]*"\([^"]*\)".*/\1/p')"
 done
-expect "the metainfo's latest release" "$next" \
+expect_text "the metainfo's latest release" "$next" \
     "$(grep -o '<release version="[^"]*"' "$scratch"/deb/usr/share/metainfo/*.metainfo.xml | head -1 | cut -d'"' -f2)"
 # The info text is a string literal, which Qt stores as UTF-16.
 holds_info_line() { /usr/bin/python3 -c "import sys; sys.exit(('verzia: $next'.encode('utf-16-le')) not in open(sys.argv[1], 'rb').read())" "$1"; }

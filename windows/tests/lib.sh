@@ -3,8 +3,8 @@
 # OUT (build/windows), RELEASE (its downloads) and VERSION; the session
 # (session.sh) has set up WORK (a scratch folder of the run), DISPLAY and
 # WINEPREFIX
-# and tests/checks.sh gives report, summary, wait_for, copy_focused_control,
-# find_window and close_window.
+# and tests/checks.sh gives report, expect_text, summary, wait_for,
+# copy_focused_control, find_window and close_window.
 #   start_program EXE       starts it through Wine; $window, $program_pid
 #   close_program           closes the window as a window manager's close
 #                           button does; its exit status in $exit_status
@@ -19,7 +19,6 @@
 #   tabs N                  presses Tab N times
 #   installer_exit NAME     the installer's exit status of that name
 #                           (EXIT_PROGRAM_RUNNING, ...: windows/installer/installer.nsi)
-#   expect_text NAME EXPECTED ACTUAL
 #   expect_same_file NAME EXPECTED_FILE ACTUAL_FILE
 #   size_within NAME FILE MOST_MB
 #   same_but_checksum A B   the two files are the same, but for the PE
@@ -84,9 +83,6 @@ left_of_vikorel() {
     iconv -f UTF-16 -t UTF-8 "$WORK/registry.reg" | tr -d '\r' | grep -i -B3 vikorel || true
 }
 
-expect_text() { # name, expected, actual
-    if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
-}
 
 expect_same_file() { # name, expected file, actual file
     if cmp -s "$2" "$3"; then report pass "$1"; else report fail "$1"; fi
