@@ -20,7 +20,6 @@
 # lrc must pass. docs/releasing.md gives the steps around it.
 set -euo pipefail
 project=$(realpath "$1")
-here=$project/tools/release
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -80,12 +79,12 @@ in_root "$root" "
     cp ../vikorel_${version}-*_amd64.deb $out/
     cd $out
     for download in vikorel.exe vikorel-$version-windows.zip vikorel-$version-setup.exe; do
-        python3 $here/sbom.py write \$download $version $work/components.json >\$download.cdx.json
-        python3 $here/sbom.py check \$download.cdx.json \$download $work/components.json
+        python3 $clone/tools/release/sbom.py write \$download $version $work/components.json >\$download.cdx.json
+        python3 $clone/tools/release/sbom.py check \$download.cdx.json \$download $work/components.json
     done
     for download in vikorel_${version}-*_amd64.deb vikorel-$version.tar.xz; do
-        python3 $here/sbom.py write \$download $version >\$download.cdx.json
-        python3 $here/sbom.py check \$download.cdx.json \$download
+        python3 $clone/tools/release/sbom.py write \$download $version >\$download.cdx.json
+        python3 $clone/tools/release/sbom.py check \$download.cdx.json \$download
     done"
 
 echo "== SHA256SUMS"
