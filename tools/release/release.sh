@@ -88,7 +88,9 @@ in_root "$root" "
     done"
 
 echo "== SHA256SUMS"
-(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+# Every file but the list itself, which the redirection has already made.
+(cd "$out" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%f\n' | LC_ALL=C sort |
+    xargs sha256sum >SHA256SUMS)
 if [ -n "${VIKOREL_GPG_KEY:-}" ]; then
     gpg --batch --yes --local-user "$VIKOREL_GPG_KEY" --armor --detach-sign \
         --output "$out/SHA256SUMS.asc" "$out/SHA256SUMS"
