@@ -15,6 +15,8 @@
 #   - SHA256SUMS over all of them, and SHA256SUMS.asc, its detached armoured
 #     OpenPGP signature, when VIKOREL_GPG_KEY names a key of gpg's keyring
 #     (GNUPGHOME, if set, chooses the keyring).
+# Only what ships is built for Windows, unless VIKOREL_WINDOWS_TESTS=ON (the
+# rehearsal runs some of the Windows tests on its release).
 # The Windows program and installer are signed as windows/run.sh signs them
 # (VIKOREL_SIGN_PKCS12, ...). The licences are checked first: reuse lint and
 # lrc must pass. docs/releasing.md gives the steps around it.
@@ -45,7 +47,7 @@ epoch=$(git -C "$clone" log -1 --format=%ct)
 echo "== Vikorel at $tag ($(git -C "$clone" rev-parse --short HEAD)), from a fresh clone in $clone"
 
 echo "== The Windows downloads"
-VIKOREL_WINDOWS_TESTS=OFF bash "$clone/windows/run.sh" build "$clone"
+VIKOREL_WINDOWS_TESTS=${VIKOREL_WINDOWS_TESTS:-OFF} bash "$clone/windows/run.sh" build "$clone"
 version=$(cat "$clone/build/windows/build/version")
 [ "$tag" = "v$version" ] || fail "the tag is $tag, but CMakeLists.txt at it says version $version"
 windows=$clone/build/windows/release
