@@ -110,7 +110,7 @@ if wait_for test -s "$tsa/port"; then
     sign_release "$WORK/stamped" "http://127.0.0.1:$(cat "$tsa/port")/"
     for download in vikorel.exe "vikorel-$VERSION-setup.exe"; do
         stamp=$(osslsigncode verify -CAfile "$ca" -TSA-CAfile "$tsa/root.pem" -in "$WORK/stamped/$download" 2>&1 |
-            grep -E '^Timestamp Server Signature verification|^Signature verification' | xargs)
+            grep -E '^Timestamp Server Signature verification:|^Signature verification:' | xargs)
         expect_text "signed with a time stamp: $download" \
             "Timestamp Server Signature verification: ok Signature verification: ok" "$stamp"
     done

@@ -12,8 +12,9 @@
 #   - N over N+1 is refused, silent and interactive, with N+1 untouched;
 #   - N+1 into another folder: the earlier one is removed;
 #   - N+1 interactive with /D: the page of kinds keeps the folder given;
-#   - N interactive where N+1 is installed for the current user: choosing
-#     that kind on the page of kinds refuses, as at start;
+#   - N interactive, with N installed for all users and N+1 for the
+#     current user: choosing the current user on the page of kinds refuses,
+#     as at start;
 #   - for all users and for the current user side by side: each uninstaller
 #     removes its own installation only, also the current user's started
 #     in its folder without /CurrentUser.
@@ -246,9 +247,13 @@ only_one_removed "my uninstaller without /CurrentUser: my folder and Start-menu 
     "$my_folder" "$my_start_menu" "$all_start_menu" "$all_folder"
 uninstall "$for_all"
 
-echo "-- N interactive where N+1 is mine: refused once I choose to install for me"
+echo "-- N interactive, N for all users and N+1 mine: refused once I choose to install for me"
+# MultiUser preselects the kind that holds an installation, all users' first:
+# N there, so nothing later is found at start.
 install "$setup_later" /S /CurrentUser
-wine "$setup_n" & # for all users at first: no later version there
+install "$setup_n" /S /AllUsers
+both="HKLM $VERSION $(entry "$for_all" InstallLocation)"$'\n'"HKCU $later $(entry "$for_me" InstallLocation)"
+wine "$setup_n" &
 setup_pid=$!
 focus_installer || true
 wait_for dialog_says "Button: &Súhlasím" || true
@@ -266,8 +271,9 @@ expect_text "interactive N, for me over my N+1: says why" "Static: $refusal" "$(
 keys Return
 end_of_setup
 expect_text "interactive N, for me over my N+1: refused" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
-expect_text "interactive N, for me over my N+1: mine stays" "HKCU $later $(entry "$for_me" InstallLocation)" "$(entries)"
+expect_text "interactive N, for me over my N+1: both installations stay" "$both" "$(entries)"
 expect_same_file "interactive N, for me over my N+1: my program is N+1's" "$WORK/later/vikorel.exe" "$my_folder/vikorel.exe"
+uninstall "$for_all"
 uninstall "$for_me"
 nothing_left "both uninstallers"
 summary
