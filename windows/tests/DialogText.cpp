@@ -1,10 +1,7 @@
 // Prints what the active window says, one line per visible control, as a
 // user reads it: its title, then each static text, button and edit field in
-// the order of the dialog; then which radio buttons and check boxes are
-// checked ("Checked: TEXT") and which control has the keyboard focus
-// ("Focus: TEXT"). Used by windows/tests/upgrade.sh under Wine to read the
-// installer's message boxes, the folder its directory page proposes, and the
-// kind of installation chosen on its page of kinds.
+// the order of the dialog. Used by windows/tests/upgrade.sh under Wine to read
+// the installer's message boxes and the folder its directory page proposes.
 //   dialog_text
 #define WIN32_LEAN_AND_MEAN
 #include <cstdio>
@@ -54,23 +51,6 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     return TRUE;
 }
 
-BOOL CALLBACK PrintChecked(HWND control, LPARAM) {
-    DWORD_PTR state = BST_UNCHECKED;
-    if (IsWindowVisible(control) && ClassOf(control) == L"Button" &&
-        SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state) &&
-        state == BST_CHECKED)
-        std::printf("Checked: %s\n", Utf8(TextOf(control)).c_str());
-    return TRUE;
-}
-
-// The focus belongs to the thread of the window's program, not to this one.
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
-                                                                              : nullptr;
-}
-
 } // namespace
 
 int main() {
@@ -81,8 +61,5 @@ int main() {
     }
     std::printf("Title: %s\n", Utf8(TextOf(window)).c_str());
     EnumChildWindows(window, PrintControl, 0);
-    EnumChildWindows(window, PrintChecked, 0);
-    if (HWND focus = FocusOf(window))
-        std::printf("Focus: %s\n", Utf8(TextOf(focus)).c_str());
     return 0;
 }

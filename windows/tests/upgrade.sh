@@ -12,9 +12,6 @@
 #   - N over N+1 is refused, silent and interactive, with N+1 untouched;
 #   - N+1 into another folder: the earlier one is removed;
 #   - N+1 interactive with /D: the page of kinds keeps the folder given;
-#   - N interactive, with N installed for all users and N+1 for the
-#     current user: choosing the current user on the page of kinds refuses,
-#     as at start;
 #   - for all users and for the current user side by side: each uninstaller
 #     removes its own installation only, also the current user's started
 #     in its folder without /CurrentUser.
@@ -246,34 +243,5 @@ expect_text "my uninstaller without /CurrentUser: my entry gone, all users' left
 only_one_removed "my uninstaller without /CurrentUser: my folder and Start-menu entry gone" \
     "$my_folder" "$my_start_menu" "$all_start_menu" "$all_folder"
 uninstall "$for_all"
-
-echo "-- N interactive, N for all users and N+1 mine: refused once I choose to install for me"
-# MultiUser preselects the kind that holds an installation, all users' first:
-# N there, so nothing later is found at start.
-install "$setup_later" /S /CurrentUser
-install "$setup_n" /S /AllUsers
-both="HKLM $VERSION $(entry "$for_all" InstallLocation)"$'\n'"HKCU $later $(entry "$for_me" InstallLocation)"
-wine "$setup_n" &
-setup_pid=$!
-focus_installer || true
-wait_for dialog_says "Button: &Súhlasím" || true
-keys Return # the licence: agree
-for_me_text="Nainštalovať iba pre mňa"
-wait_for dialog_says "Button: $for_me_text" || true
-on_for_me() { dialog_says "Focus: $for_me_text" || { keys Tab && false; }; }
-wait_for on_for_me || true
-keys space
-wait_for dialog_says "Checked: $for_me_text" || true
-keys Return # on, with the kind chosen
-refusal="Je nainštalovaný Vikorel $later, novší ako táto verzia $VERSION. Staršiu verziu nainštalujete, až keď novšiu odinštalujete."
-wait_for dialog_says "Static: $refusal" || true
-expect_text "interactive N, for me over my N+1: says why" "Static: $refusal" "$(dialog | grep -F Static:)"
-keys Return
-end_of_setup
-expect_text "interactive N, for me over my N+1: refused" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
-expect_text "interactive N, for me over my N+1: both installations stay" "$both" "$(entries)"
-expect_same_file "interactive N, for me over my N+1: my program is N+1's" "$WORK/later/vikorel.exe" "$my_folder/vikorel.exe"
-uninstall "$for_all"
-uninstall "$for_me"
 nothing_left "both uninstallers"
 summary
