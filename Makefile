@@ -20,7 +20,7 @@ BUILD_PACKAGES := $(shell tools/build-depends.sh) \
 	g++ clang libclang-rt-dev libbenchmark-dev qt6-wayland pkgconf libxcb-damage0-dev
 TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
-	dpkg-dev file desktop-file-utils appstream binutils \
+	dpkg-dev file desktop-file-utils appstream binutils python3 \
 	build-essential debhelper git lintian devscripts
 # The window's look is measured under openbox on every release; where Debian
 # has Qt 6's Breeze and KDE's platform theme (from Debian 13 on), also under

@@ -3,7 +3,8 @@
 #   require TEST TOOL...    skips the test (exit 77) when a tool is not
 #                           installed; under CI=true that fails instead
 #   isolate SCRIPT ARGS...  runs the script again as the first process of a
-#                           PID namespace of its own, or where none can be
+#                           PID namespace of its own, with a network and X
+#                           socket folder of its own, or where none can be
 #                           made under the subreaper (call it first thing)
 #   stop_everything         ends every process the isolated script started
 #   clean_up_at_exit        after work=$(mktemp -d): the scratch folder only
@@ -60,26 +61,54 @@ require() {
 # rest, and unshare --kill-child passes on a SIGKILL sent to unshare (ctest's
 # time-out) to that first process. It also hides other runs' processes, and
 # those of the person at the machine, from programs that allow one instance.
-# Where not root, a user namespace of its own grants the PID namespace.
+# Its X servers are its own too: an X server listens on an abstract socket,
+# which belongs to a network namespace, and on a file in /tmp/.X11-unix,
+# which here is a folder of the namespace's own. No other run, nor a desktop
+# session on the machine, can then reach a display the test starts, nor the
+# test another's; the display numbers, taken by lock files in /tmp, stay
+# apart. Inside, only the loopback interface is up.
+# Where not root, a user namespace of its own grants the namespaces.
 # Where none can be made (a plain chroot, many containers), the script runs
 # under the subreaper ($VIKOREL_SUBREAPER, built with the tests): what it
 # starts stays below it, also what daemonises itself, and is ended with it.
 isolate() {
-    [ -n "${VIKOREL_ISOLATED:-}" ] && return 0
+    if [ -n "${VIKOREL_ISOLATED:-}" ]; then
+        [ "$VIKOREL_ISOLATED" = namespace ] && [ "$$" -eq 1 ] && own_network_and_x_sockets
+        return 0
+    fi
     local user=()
     [ "$(id -u)" -eq 0 ] || user=(--user --map-root-user)
-    if unshare "${user[@]}" --fork --pid --mount-proc true 2>/dev/null; then
-        echo "isolated in a PID namespace of its own"
-        VIKOREL_ISOLATED=namespace exec unshare "${user[@]}" --fork --pid --mount-proc --kill-child \
+    if unshare "${user[@]}" --fork --pid --mount-proc --net true 2>/dev/null; then
+        echo "isolated in a PID and network namespace of its own"
+        VIKOREL_ISOLATED=namespace exec unshare "${user[@]}" --fork --pid --mount-proc --net --kill-child \
             bash "$@"
     fi
     if [ -x "${VIKOREL_SUBREAPER:-}" ]; then
         echo "no PID namespace can be made here: isolated by a subreaper, which ends what the test leaves"
         VIKOREL_ISOLATED=subreaper exec "$VIKOREL_SUBREAPER" bash "$@"
     fi
-    echo "FAIL: cannot make a PID namespace here (unshare ${user[*]} --fork --pid --mount-proc)," \
+    echo "FAIL: cannot make a PID namespace here (unshare ${user[*]} --fork --pid --mount-proc --net)," \
         "and no subreaper (VIKOREL_SUBREAPER) to fall back on"
     exit 1
+}
+
+# The loopback interface up (a test's own servers listen there), with no
+# tool but Python's standard library (ip may not be installed): SIOCSIFFLAGS
+# with IFF_UP | IFF_LOOPBACK | IFF_RUNNING. An empty /tmp/.X11-unix of the
+# mount namespace's own.
+own_network_and_x_sockets() {
+    /usr/bin/python3 -c '
+import fcntl, socket, struct
+with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+    fcntl.ioctl(s, 0x8914, struct.pack("16sH22x", b"lo", 0x1 | 0x8 | 0x40))' || {
+        echo "FAIL: the namespace's loopback interface cannot be brought up"
+        exit 1
+    }
+    mkdir -p /tmp/.X11-unix
+    mount -t tmpfs -o mode=1777 vikorel-x11 /tmp/.X11-unix || {
+        echo "FAIL: cannot give the namespace an X socket folder of its own"
+        exit 1
+    }
 }
 
 # Every process below the given one, the deepest first.
