@@ -79,8 +79,10 @@ bool TFormStyle::DesktopAsksForHighContrast() {
     // from its settings file.
     QString theme = qEnvironmentVariable("GTK_THEME").section(u':', 0, 0);
     if (theme.isEmpty()) {
-        const QString configHome = qEnvironmentVariable(
-            "XDG_CONFIG_HOME", qEnvironmentVariable("HOME") + QStringLiteral("/.config"));
+        // An empty XDG_CONFIG_HOME counts as unset, as GTK reads it.
+        QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (configHome.isEmpty())
+            configHome = qEnvironmentVariable("HOME") + QStringLiteral("/.config");
         const QString file = configHome + QStringLiteral("/gtk-3.0/settings.ini");
         if (QFile::exists(file))
             theme = QSettings(file, QSettings::IniFormat)

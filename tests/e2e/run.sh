@@ -113,4 +113,24 @@ check_wheel() {
 }
 check_wheel
 
+# The info box's version line, read from the running window, is the version
+# that the project's one line sets (not what the program was told at build
+# time, which a test compiled the same way would only repeat).
+check_version_line() {
+    local version info
+    version=$(sed -n 's/^project(Vikorel VERSION \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+    [ -n "$version" ] || { report fail "CMakeLists.txt's project() names a version"; return; }
+    bounded 10 "[version] setting the layout" setxkbmap us
+    "$program" 2>/dev/null &
+    local pid=$! window
+    window=$(find_window 20 '^Vikorel$') || true
+    bounded 20 "[version] focusing the window" xdotool windowfocus --sync "$window" || true
+    for _ in 1 2 3 4 5; do bounded 10 "[version] pressing Tab" xdotool key Tab; done
+    info=$(copy_focused_control)
+    stop_program "$pid"
+    expect_text "the info box's second line names CMakeLists.txt's version" "verzia: $version" \
+        "$(sed -n 2p <<<"$info")"
+}
+check_version_line
+
 summary

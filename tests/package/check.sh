@@ -87,9 +87,22 @@ check "installed binary has no RPATH" bash -c "! readelf -d '$root/usr/bin/vikor
 check "package depends on Qt through shlibdeps" bash -c "dpkg-deb -f '$deb' Depends | grep -q libqt6widgets6"
 deb_version=$(dpkg-deb -f "$deb" Version)
 check "package version $deb_version is of $version" test "${deb_version%-*}" = "$version"
+# The release's date, as NEWS gives it for this version, heads each page.
+released=$(sed -n "s/^Vikorel ${version//./\\.} (\([0-9-]*\))\$/\1/p" "$source/NEWS")
+[ -n "$released" ] || report fail "NEWS has an entry for $version with its date"
 for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
     check "manual page $page is of vikorel $version" \
         bash -c "zcat '$root/usr/share/man/$page' | head -1 | grep -qF '\"vikorel $version\"'"
+    expect_text "manual page $page is dated as NEWS dates $version" "$released" \
+        "$(zcat "$root/usr/share/man/$page" | awk '$1 == ".TH" { print $4; exit }')"
+done
+# Every icon the menu entry and the metainfo name is one the package installs.
+desktop=$root/usr/share/applications/$app_id.desktop
+icons=$(sed -n 's/^Icon=//p' "$desktop"; grep -o '<icon type="stock">[^<]*' "$metainfo" | sed 's/.*>//' || true)
+[ -n "$icons" ] || report fail "the menu entry names an icon"
+for icon in $icons; do
+    check "icon $icon, which the menu entry or the metainfo names, is installed" \
+        grep -qE "^\./usr/share/icons/hicolor/[^/]+/apps/${icon//./\\.}\.(png|svg)\$" "$work/contents"
 done
 
 start_xvfb 800x600x24

@@ -15,6 +15,8 @@ class FormStyleTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir config;
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
 
     // GTK's settings file in the test's own configuration folder.
     void WriteGtkSettings(const QByteArray& theme) {
@@ -29,6 +31,10 @@ private slots:
         qunsetenv("GTK_THEME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         QFile::remove(config.path() + QStringLiteral("/gtk-3.0/settings.ini"));
+    }
+    void cleanupTestCase() {
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", configHome);
     }
 
     void highContrastFromGtksTheme_data() {
@@ -62,6 +68,30 @@ private slots:
             QSKIP("this desktop asks for high contrast through Qt itself");
 #endif
         QCOMPARE(TFormStyle::DesktopAsksForHighContrast(), asks);
+    }
+
+    // A desktop writes GTK's settings under the home folder and most
+    // sessions leave XDG_CONFIG_HOME unset, or set it empty, which the XDG
+    // rules read as unset.
+    void highContrastFromTheHomesSettings_data() {
+        QTest::addColumn<bool>("setConfigHome"); // XDG_CONFIG_HOME set, but empty
+        QTest::newRow("XDG_CONFIG_HOME unset") << false;
+        QTest::newRow("XDG_CONFIG_HOME empty") << true;
+    }
+    void highContrastFromTheHomesSettings() {
+        QFETCH(bool, setConfigHome);
+        QTemporaryDir fakeHome;
+        QDir(fakeHome.path()).mkpath(QStringLiteral(".config/gtk-3.0"));
+        QFile file(fakeHome.path() + QStringLiteral("/.config/gtk-3.0/settings.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\ngtk-theme-name=HighContrast\n");
+        file.close();
+        qputenv("HOME", fakeHome.path().toLocal8Bit());
+        if (setConfigHome)
+            qputenv("XDG_CONFIG_HOME", QByteArray());
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(TFormStyle::DesktopAsksForHighContrast());
     }
 
     // The edge stands out by 3:1 from the window behind it, in the scheme's

@@ -12,11 +12,37 @@
 #include <QTest>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
 QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
+}
+
+// The rows (global coordinates) on which the editor draws the glyph within
+// the columns of a character's rectangle, or {-1, -1}: the pixels that
+// change when the text is drawn in the background's colour instead. The
+// columns at the rectangle's sides are left out, where the cursor may stand.
+std::pair<int, int> InkRows(QLineEdit* editor, const QRect& character) {
+    const QImage drawn = editor->grab().toImage();
+    const QPalette shown = editor->palette();
+    QPalette hidden = shown;
+    hidden.setColor(QPalette::Text, shown.color(QPalette::Base));
+    editor->setPalette(hidden);
+    const QImage blank = editor->grab().toImage();
+    editor->setPalette(shown);
+    const QPoint origin = editor->mapToGlobal(QPoint(0, 0));
+    const QRect columns = character.translated(-origin);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = columns.left() + 1; x < columns.right(); ++x)
+            if (drawn.rect().contains(x, y) && drawn.pixel(x, y) != blank.pixel(x, y)) {
+                if (top < 0)
+                    top = y + origin.y();
+                bottom = y + origin.y();
+            }
+    return {top, bottom};
 }
 
 } // namespace
@@ -103,7 +129,8 @@ private slots:
     // A screen reader shows and magnifies the character it reads: its
     // rectangle must be where the line edit draws it, a scrolled text too.
     // The line edit's own hit test (offsetAtPoint) finds each character's
-    // left half before it and its right half after it.
+    // left half before it and its right half after it, and the glyph's
+    // pixels lie on the rectangle's rows.
     void characterRectsCoverTheDrawnCharacters_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("cursor");
@@ -121,7 +148,11 @@ private slots:
         editor->setCursorPosition(cursor);
         editor->repaint(); // a line edit scrolls its text to the cursor as it paints
         QAccessibleTextInterface* field = Accessible(editor)->textInterface();
-        const QRect visible(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+        // Where the text shows: the line edit less its margins (the arrows'
+        // room on the right).
+        const QRect visible = editor->rect()
+                                  .marginsRemoved(editor->textMargins())
+                                  .translated(editor->mapToGlobal(QPoint(0, 0)));
         int checked = 0;
         for (int offset = 0; offset < text.size(); ++offset) {
             const QRect character = field->characterRect(offset);
@@ -134,6 +165,16 @@ private slots:
             QCOMPARE(field->offsetAtPoint({character.right() - character.width() / 4, middle}),
                      offset + 1);
             QVERIFY(character.top() >= visible.top() && character.bottom() <= visible.bottom());
+            const auto [inkTop, inkBottom] = InkRows(editor, character);
+            QVERIFY2(inkTop >= 0,
+                     qPrintable(QStringLiteral("no glyph drawn at offset %1").arg(offset)));
+            QVERIFY2(inkTop >= character.top() && inkBottom <= character.bottom(),
+                     qPrintable(QStringLiteral("offset %1: glyph on rows %2..%3, rectangle %4..%5")
+                                    .arg(offset)
+                                    .arg(inkTop)
+                                    .arg(inkBottom)
+                                    .arg(character.top())
+                                    .arg(character.bottom())));
             ++checked;
         }
         QVERIFY(checked > 0);
