@@ -18,20 +18,22 @@ FUZZ_SECONDS ?= 60
 # install it.
 BUILD_PACKAGES := $(shell tools/build-depends.sh) \
 	g++ clang libclang-rt-dev libbenchmark-dev qt6-wayland pkgconf libxcb-damage0-dev
-TEST_PACKAGES := weston xvfb xdotool xclip x11-xkb-utils at-spi2-core \
-	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
-	dpkg-dev file desktop-file-utils appstream binutils python3 \
-	build-essential debhelper git lintian devscripts
-# The window's look is measured under openbox on every release; where Debian
-# has Qt 6's Breeze and KDE's platform theme (from Debian 13 on), also under
-# KWin, in Breeze, and in GTK's themes as Qt reads them.
+# What the desktop's own tests need: the window's look and the screen
+# reader. The window's look is measured under openbox on every release;
+# where Debian has Qt 6's Breeze and KDE's platform theme (from Debian 13
+# on), also under KWin, in Breeze, and in GTK's themes as Qt reads them.
 CODENAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
-TEST_PACKAGES += openbox x11-utils x11-xserver-utils \
+DESKTOP_TEST_PACKAGES := xvfb xdotool xclip x11-xkb-utils at-spi2-core \
+	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
+	python3 openbox x11-utils x11-xserver-utils \
 	$(if $(filter bookworm,$(CODENAME)),,kde-style-breeze plasma-integration kwin-x11 qt6-gtk-platformtheme)
+TEST_PACKAGES := $(DESKTOP_TEST_PACKAGES) weston \
+	dpkg-dev file desktop-file-utils appstream binutils \
+	build-essential debhelper git lintian devscripts
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: release release-rehearsal lint deps build-deps test-deps test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: release release-rehearsal lint deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 # Each set installs after the build tools: apt takes one install at a time.
 deps: build-deps test-deps bench-deps
@@ -74,6 +76,26 @@ test:
 	$(MAKE) --no-print-directory -j2 build test-downloads
 	$(MAKE) --no-print-directory test-deps
 	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
+
+# Only the tests of what a desktop shows and speaks of the window: its look
+# on pixels in every installed style, scheme and scale, the screen reader,
+# and the style's and the screen reader's window tests; with only what they
+# need installed and built. CI runs it in a Debian 13 root
+# (test-debian13-desktop), where Qt 6.8, Breeze, KWin and Orca 48 are.
+# A build folder of its own, which leaves out the benchmarks.
+DESKTOP_BUILD ?= $(BUILD)-desktop
+DESKTOP_TESTS := ^(look|screen_reader|display_isolation|FormStyleTest|ScreenReaderTest)$$
+test-desktop-deps:
+	@tools/install-packages.sh $(shell tools/build-depends.sh) g++ $(DESKTOP_TEST_PACKAGES)
+
+test-desktop: test-desktop-deps
+	cmake -S . -B $(DESKTOP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+	cmake --build $(DESKTOP_BUILD) --target vikorel look_probe subreaper FormStyleTest ScreenReaderTest
+	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure --parallel 2 -R '$(DESKTOP_TESTS)'
+
+test-debian13-desktop:
+	$(SUDO) tests/debian13/run.sh . trixie desktop
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
 # of the committed tree. Takes minutes; not part of `make test`.
@@ -176,4 +198,4 @@ screenshot: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/window_screenshot docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(DESKTOP_BUILD)

@@ -23,8 +23,6 @@ ctest_arguments=("$@")
 release=trixie
 qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
 source "$project/tests/roots/lib.sh"
-# shellcheck disable=SC2154 # root_cache is set by tests/roots/lib.sh
-apt_cache=$root_cache/apt-$release
 
 packages=(
     # build
@@ -41,26 +39,15 @@ packages=(
 root=$(new_root "$release")
 bind_into "$root" "$qt_cache"
 bind_into "$root" "$project"
-# Downloaded packages kept between runs.
-mkdir -p "$apt_cache"
-mount --bind "$apt_cache" "$root/var/cache/apt/archives"
+share_apt_cache "$root" "$release"
 # Qt's source comes from the mirror the root was made from: each deb line's
 # deb-src twin.
 sed -n 's/^deb /deb-src /p' "$root/etc/apt/sources.list" >"$root/etc/apt/sources.list.d/deb-src.list"
 
 echo "Debian $(cat "$root/etc/debian_version"): installing the Windows tool chain" >&2
-# Every Windows run on this machine shares the package cache, whose lock apt
-# does not wait for: one run installs at a time, the others wait their turn
-# (at most half an hour).
-exec {apt_lock}>"$apt_cache.lock"
-if ! flock -n "$apt_lock"; then
-    echo "Waiting for another Windows run to finish installing (the package cache $apt_cache is shared)" >&2
-    flock -w 1800 "$apt_lock" || { echo "FAIL: the package cache stayed locked for half an hour" >&2; exit 1; }
-fi
-in_root "$root" "
+installing "$root" "
     apt-get -o DPkg::Lock::Timeout=600 update -qq
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends ${packages[*]} >/dev/null"
-flock -u "$apt_lock"
 # The time and name of the commit being built: every time stamp in the
 # downloads is that time.
 commit_settings() { # checkout

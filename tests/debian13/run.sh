@@ -4,17 +4,36 @@
 # clone of the committed tree in a new root made by debootstrap, where
 # `make test` has to install everything it needs by itself. Run as root
 # (`make test-debian13`).
-#   tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain]
+#   tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain|desktop]
 # With "plain" the root is a plain chroot, not a mount point of its own:
 # there no PID namespace can be made, and the desktop tests fall back on
-# the subreaper.
+# the subreaper. With "desktop" only `make test-desktop` runs there: the
+# look, the screen reader and their window tests, on the program built
+# there (what CI runs on Debian 13: make test-debian13-desktop).
+# The root comes from the same debootstrap tarball, and its packages from the
+# same cache, as the Windows build's (windows/run.sh).
 set -euo pipefail
+usage() {
+    echo "usage: tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain|desktop]" >&2
+    exit 2
+}
+[ $# -ge 1 ] && [ $# -le 3 ] && [ -d "${1:-}" ] || usage
 project=$(realpath "$1")
 release=${2:-trixie}
-[ "${3:-}" = plain ] && export VIKOREL_PLAIN_ROOT=1
+mode=${3:-}
+case $release in
+bookworm | trixie | forky | testing) ;;
+*) echo "not a Debian release this can make a root of: $release" >&2 && usage ;;
+esac
+case $mode in
+'' | desktop) ;;
+plain) export VIKOREL_PLAIN_ROOT=1 ;;
+*) echo "neither plain nor desktop: $mode" >&2 && usage ;;
+esac
 source "$(dirname "$0")/../roots/lib.sh"
 
 root=$(new_root "$release")
+share_apt_cache "$root" "$release"
 # Debian testing's Release file is valid for a week only, and a mirror that
 # lags behind serves it past that date, which apt refuses. Allowed in a root
 # of testing alone: a stable release's lists are always checked.
@@ -22,15 +41,24 @@ case $release in
 forky | testing) echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99valid-until" ;;
 esac
 git clone --quiet "$project" "$root/root/vikorel"
-echo "Debian $(cat "$root/etc/debian_version"): make test on a clean clone of $(git -C "$project" rev-parse --short HEAD)"
-# A fresh system has make (the README's commands need it) and nothing else of ours.
-in_root "$root" '
+target=test
+[ "$mode" = desktop ] && target=test-desktop
+echo "Debian $(cat "$root/etc/debian_version"): make $target on a clean clone of $(git -C "$project" rev-parse --short HEAD)"
+# A fresh system has make (the README's commands need it) and nothing else
+# of ours. What the tests need is installed first, one root at a time.
+installing "$root" "
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null
     cd /root/vikorel
-    time make test
-    # What the screen reader speaks there, for the record (ctest shows it only
-    # on failure); where it fails, all it printed.
+    time make -s $target-deps"
+in_root "$root" "
+    cd /root/vikorel
+    time make $target"
+[ "$mode" = desktop ] && exit 0
+# What the screen reader speaks there, for the record (ctest shows it only
+# on failure); where it fails, all it printed.
+in_root "$root" '
+    cd /root/vikorel
     VIKOREL_SUBREAPER=build/tests/subreaper bash tests/a11y/run.sh build/vikorel >/tmp/a11y.log 2>&1 ||
         { cat /tmp/a11y.log; exit 1; }
     sed -n "/^Orca spoke/,\$p" /tmp/a11y.log'

@@ -5,6 +5,12 @@
 #   in_root ROOT COMMAND  runs a bash command there, with a clean environment
 #   bind_into ROOT DIR    makes a directory of this machine (a cache, the
 #                         checkout) appear at the same path in the root
+#   share_apt_cache ROOT RELEASE
+#                         apt's downloads in the root kept between runs, in
+#                         one cache for every root of that release
+#   installing ROOT COMMAND
+#                         in_root, holding that cache's lock: one root
+#                         installs at a time
 #
 # debootstrap's download is kept as a tarball per release in
 # $VIKOREL_ROOT_CACHE (default /var/tmp/vikorel-roots); every root is
@@ -80,6 +86,28 @@ bind_into() {
     local root=$1 dir=$2
     mkdir -p "$dir" "$root$dir"
     mount --bind "$dir" "$root$dir"
+}
+
+share_apt_cache() {
+    local root=$1
+    apt_cache=$root_cache/apt-$2
+    mkdir -p "$apt_cache"
+    mount --bind "$apt_cache" "$root/var/cache/apt/archives"
+}
+
+# Every root of a release shares its package cache, whose lock apt does not
+# wait for: one root installs at a time, the others wait their turn (at most
+# half an hour).
+installing() {
+    local root=$1 lock
+    shift
+    exec {lock}>"$apt_cache.lock"
+    if ! flock -n "$lock"; then
+        echo "Waiting for another root to finish installing (the package cache $apt_cache is shared)" >&2
+        flock -w 1800 "$lock" || { echo "FAIL: the package cache stayed locked for half an hour" >&2; exit 1; }
+    fi
+    in_root "$root" "$@"
+    exec {lock}>&-
 }
 
 # Every mount point at or under a root, deepest first.
