@@ -41,7 +41,7 @@ case $release in
 forky | testing) echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99valid-until" ;;
 esac
 git clone --quiet "$project" "$root/root/vikorel"
-target=test
+target="test"
 [ "$mode" = desktop ] && target=test-desktop
 echo "Debian $(cat "$root/etc/debian_version"): make $target on a clean clone of $(git -C "$project" rev-parse --short HEAD)"
 # A fresh system has make (the README's commands need it) and nothing else
