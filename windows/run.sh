@@ -8,9 +8,12 @@
 #                                      ctest under Wine: all of them, or
 #                                      those chosen (-R upgrade, -L windows)
 #   windows/run.sh reproducible PROJECT_DIR
-#                                      the downloads built twice, from two
-#                                      clones of the last commit at two paths,
-#                                      and compared byte for byte
+#                                      the downloads built twice at two
+#                                      paths and compared byte for byte: the
+#                                      checkout's last build, where it is of
+#                                      the last commit, unchanged and
+#                                      unsigned, and a clone's; else two
+#                                      clones' of the last commit
 # Output in PROJECT_DIR/build/windows; Qt kept in $VIKOREL_QT_CACHE.
 # VIKOREL_WINDOWS_TESTS=OFF builds only what ships (make release).
 # Signing: VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
@@ -69,29 +72,52 @@ if [ -n "${VIKOREL_SIGN_PKCS12:-}" ]; then
     signing+=" VIKOREL_SIGN_TIMESTAMP_URL=$(printf '%q' "${VIKOREL_SIGN_TIMESTAMP_URL:-}")"
 fi
 
+# What a build in the checkout was made from: the commit, where nothing
+# tracked had changed and nothing was signed. The reproducibility check then
+# compares its downloads with one more build of that commit instead of two.
+built_from=$project/build/windows/built-from
+unchanged_commit() { # checkout
+    [ -z "$(git -c safe.directory="*" -C "$1" status --porcelain --untracked-files=no 2>/dev/null)" ] &&
+        git -c safe.directory="*" -C "$1" rev-parse HEAD 2>/dev/null
+}
+
 case $step in
 build | test)
+    rm -f "$built_from"
     in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache \
         VIKOREL_WINDOWS_TESTS=${VIKOREL_WINDOWS_TESTS:-ON}
         bash $project/windows/build.sh $project"
+    [ -z "$signing" ] && unchanged_commit "$project" >"$built_from.part" && mv "$built_from.part" "$built_from"
+    rm -f "$built_from.part"
     if [ "$step" = test ]; then
         in_root "$root" "export $(commit_settings "$project"); bash $project/windows/tests/session.sh $project ${ctest_arguments[*]@Q}"
     fi
     ;;
 reproducible)
-    # Two clones of the last commit, at paths of different lengths, each
-    # built on its own; the second at a later time.
+    # Two builds of the last commit, at paths of different lengths, the
+    # second at a later time: the checkout's own build where it is of that
+    # commit (make test-windows made it, with its tests), and a clone's,
+    # built on its own with only what ships; else two clones'.
     clones=$(mktemp -d /var/tmp/vikorel-reproducible.XXXXXX)
     trap 'remove_roots; rm -rf "$clones"' EXIT
-    first=$clones/one/vikorel
     second=$clones/a-second-and-longer-path/build-two/vikorel
-    for clone in "$first" "$second"; do
+    builds=("$second")
+    head=$(unchanged_commit "$project") || head=
+    if [ -n "$head" ] && [ "$(cat "$built_from" 2>/dev/null)" = "$head" ]; then
+        first_release=$project/build/windows/release
+        echo "The first build: the checkout's own, of $head (build/windows/release)"
+    else
+        first=$clones/one/vikorel
+        first_release=$first/build/windows/release
+        builds=("$first" "$second")
+    fi
+    for clone in "${builds[@]}"; do
         git -c safe.directory="*" clone -q "$project" "$clone"
         bind_into "$root" "$clone"
         in_root "$root" "export $(commit_settings "$clone") VIKOREL_QT_CACHE=$qt_cache VIKOREL_WINDOWS_TESTS=OFF
             bash $clone/windows/build.sh $clone"
     done
-    in_root "$root" "bash $project/windows/release/compare-builds.sh $first/build/windows/release \
+    in_root "$root" "bash $project/windows/release/compare-builds.sh $first_release \
         $second/build/windows/release $project/build/windows/reproducible"
     ;;
 esac

@@ -11,8 +11,9 @@
 # Nothing sleeps to let something happen or not: every step waits for the
 # line it must bring, and the whole run has one deadline, below ctest's
 # time-out, after which it prints where it was waiting and what was spoken.
-# That a step spoke its outcome only once is checked once the next step's
-# line has come, since Orca speaks in order.
+# A step begins only once Orca has gone quiet after the one before. That a
+# step spoke its outcome only once is checked once the next step's line has
+# come, since Orca speaks in order.
 set -euo pipefail
 source "$(dirname "$0")/../checks.sh"
 require "screen reader" orca speech-dispatcher spd-say gdbus dbus-daemon Xvfb xdotool script \
@@ -109,10 +110,29 @@ step_start=0
 step_name=
 outcome=
 begin() { # name, then the keys or clicks, as xdotool arguments
+    wait_until_quiet "$1"
     step_name=$1
     shift
     step_start=$(spoken_lines)
     bounded 20 "$step_name: xdotool $*" xdotool "$@"
+}
+# A step begins once Orca has finished with the one before: its debug log,
+# where it writes every event it handles and every utterance, has not grown
+# for a second. Otherwise a line of the step before that comes late (the
+# info box's last line, after its name) would be counted as the next one's.
+# At most ten seconds, after which the step begins anyway, saying so.
+wait_until_quiet() { # the step about to begin
+    local size last=-1 still=0 until=$((SECONDS + 10))
+    while [ "$still" -lt 10 ]; do
+        size=$(stat -c %s "$work/speech.log")
+        if [ "$size" = "$last" ]; then still=$((still + 1)); else still=0; fi
+        last=$size
+        if [ "$SECONDS" -ge "$until" ]; then
+            echo "timed out after 10s: waiting for Orca to go quiet before \"$1\"" >&2
+            return 0
+        fi
+        sleep 0.1
+    done
 }
 # Waits until a line spoken since the step began matches the extended regex.
 expect() {
@@ -222,6 +242,7 @@ begin "a click on the button" "${button[@]}"
 expect_outcome "$weekday"
 begin "Tab to the info box" key Tab
 expect 'Informácie a správy' "the info box"
+expect 'vikorel@' "the info box's line at the caret, its last"
 begin "Alt+P in the info box" key alt+p
 expect_outcome "$weekday"
 info_start=$step_start

@@ -38,18 +38,48 @@ qt_plugins=$(dirname "$(ldd "$program" | awk '/libQt6Core/ { print $3 }')")/qt6/
 has_plugin() { compgen -G "$qt_plugins/$1" >/dev/null; }
 
 wm_pid=
+stop_wm() {
+    [ -n "$wm_pid" ] || return 0
+    kill "$wm_pid" 2>/dev/null || true
+    bounded 10 "waiting for the window manager to end" tail --pid="$wm_pid" -f /dev/null ||
+        kill -KILL "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=
+}
+# A window manager announces itself on the root window once it manages.
+wm_announced() {
+    bounded 5 "asking the root window for its window manager" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+        grep -q "window id"
+}
+# Started once more if it has not announced itself within 30 s: now and then
+# KWin starting on a new display hangs before it manages (seen once in about
+# twelve starts), which is KWin's and no fault of the window's.
 start_wm() {
-    [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; }
-    case $1 in
-    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
-    kwin) KWIN_COMPOSE=N kwin_x11 --replace >/dev/null 2>&1 & ;;
-    esac
-    wm_pid=$!
-    # A window manager announces itself on the root window once it manages.
-    local announced='xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-    wait_for bash -c "$announced" || { report fail "$1 did not start"; return 1; }
-    # The pointer off every window: a control under it would show its hover look.
-    bounded 10 "moving the pointer away" xdotool mousemove 1279 1023
+    local attempt
+    for attempt in 1 2; do
+        stop_wm
+        case $1 in
+        openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+        kwin) KWIN_COMPOSE=N kwin_x11 --replace >/dev/null 2>&1 & ;;
+        esac
+        wm_pid=$!
+        local until=$((SECONDS + 30))
+        while ! wm_announced && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
+        if wm_announced; then
+            # The pointer off every window: a control under it would show its hover look.
+            bounded 10 "moving the pointer away" xdotool mousemove 1279 1023
+            return 0
+        fi
+        echo "timed out after 30s: waiting for $1 to announce itself on the root window (start $attempt of 2)" >&2
+    done
+    report fail "$1 did not start: twice it did not announce itself within 30 s"
+    return 1
+}
+
+# Once the window manager has framed a window, it has placed it and given it
+# its size.
+framed() {
+    bounded 5 "asking for window $1's frame" xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =
 }
 
 # Sets up the style, scheme and scale that the words of $case name
@@ -132,8 +162,7 @@ check() {
         stop_program "$pid"
         return 0
     fi
-    # Once the window manager has placed it, its size is final.
-    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || true
+    wait_for framed "$window" || echo "the window manager never framed $label's window within 10 s" >&2
     # A window the server cannot show yet (being reparented by the window
     # manager) cannot be grabbed: measured again until it can.
     measure() {
@@ -172,35 +201,48 @@ check() {
     fi
 }
 
-# Grabs the window into $2 once the result field differs from the one in $3.
-grab_once_filled() {
+# Grabs the window into $2 once the design rectangle $4 differs from the
+# one in $3.
+grab_once_changed() { # window, shot, earlier shot, LEFT,TOP,WIDTH,HEIGHT
     bounded 30 "grabbing $1" "$probe" window "$1" "$scale" "$2" >/dev/null || return 1
     local differing
-    differing=$("$probe" compare "$2" "$3" "8,72,97,21,$scale" 2>/dev/null | awk '{ print $2 }') || true
+    differing=$("$probe" compare "$2" "$3" "$4,$scale" 2>/dev/null | awk '{ print $2 }') || true
     [ "${differing:-0}" -gt 0 ]
 }
 
-# Grabs a window at rest, then while Alt is held: with Alt down, P clicks
-# the button, which fills the result field; once that shows, every repaint
-# that Alt asked for before it has been drawn too.
+# Grabs a window at rest, while Alt is held, and once Alt is released. With
+# Alt down, P clicks the button, which fills the result field; once that
+# shows, every repaint that Alt asked for before it has been drawn too. After
+# Alt is released, a 2 typed into the field with the focus (the day's place
+# in both windows) shows once every repaint asked for before it has been
+# drawn, the release's among them.
 grab_alt() { # name pattern, files prefix
     local window
     window=$(find_window 20 "$1") || true
     [ -n "$window" ] || return 1
-    wait_for bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || true
+    wait_for framed "$window" || echo "the window manager never framed $1 within 10 s" >&2
     bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true
     wait_for bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null || true
     bounded 10 "holding Alt" xdotool keydown alt
     bounded 10 "pressing P with Alt held" xdotool key p
     local status=0
-    wait_for grab_once_filled "$window" "$2-held.png" "$2-rest.png" || status=$?
+    wait_for grab_once_changed "$window" "$2-held.png" "$2-rest.png" 8,72,97,21 || status=$?
     bounded 10 "releasing Alt" xdotool keyup alt
-    return $status
+    [ "$status" -eq 0 ] || return "$status"
+    bounded 10 "typing 2 after releasing Alt" xdotool key 2
+    wait_for grab_once_changed "$window" "$2-released.png" "$2-held.png" 8,32,41,22
 }
 
 # The button's accelerator looks as a stock button's does in the same style,
-# at rest and while Alt is held (Breeze underlines it only then, Fusion
-# always).
+# at rest, while Alt is held and once it is released (Breeze underlines it
+# only while Alt is held, Fusion always).
+state_words() {
+    case $1 in
+    rest) echo "at rest" ;;
+    held) echo "with Alt held" ;;
+    released) echo "once Alt is released" ;;
+    esac
+}
 check_accelerator() {
     local wm=$1 scale label pid problems=()
     scale=$(scale_of)
@@ -209,20 +251,22 @@ check_accelerator() {
     set_up_case
     env "${case_env[@]}" "$program" 2>/dev/null &
     pid=$!
-    grab_alt '^Vikorel$' "$shots/${wm}_${case// /_}_alt" || problems+=("Vikorel's result field never filled")
+    grab_alt '^Vikorel$' "$shots/${wm}_${case// /_}_alt" ||
+        problems+=("Vikorel's result field never filled, or its day field never took the 2")
     stop_program "$pid"
     env "${case_env[@]}" "$probe" button 2>/dev/null &
     pid=$!
-    grab_alt '^Stock button$' "$shots/stock_${case// /_}_alt" || problems+=("the stock button's field never filled")
+    grab_alt '^Stock button$' "$shots/stock_${case// /_}_alt" ||
+        problems+=("the stock button's result field never filled, or its other field never took the 2")
     stop_program "$pid"
     local state differing
-    for state in rest held; do
+    for state in rest held released; do
         differing=$("$probe" compare "$shots/${wm}_${case// /_}_alt-$state.png" \
             "$shots/stock_${case// /_}_alt-$state.png" "120,72,57,25,$scale" 2>/dev/null | awk '{ print $2 }') || true
-        [ "${differing:-1}" -eq 0 ] || problems+=("the button ${state/held/with Alt held} differs from a stock one in ${differing:-?} pixels")
+        [ "${differing:-1}" -eq 0 ] || problems+=("the button $(state_words "$state") differs from a stock one in ${differing:-?} pixels")
     done
     if [ ${#problems[@]} -eq 0 ]; then
-        report pass "$label: as a stock button's, at rest and with Alt held"
+        report pass "$label: as a stock button's, at rest, with Alt held and once it is released"
     else
         report fail "$label: $(printf '%s; ' "${problems[@]}")screenshots: $shots/*${case// /_}_alt-*.png"
     fi
