@@ -161,6 +161,12 @@ int ProbeStock(const QString& shotFile) {
             {"LineEdit", new QLineEdit},
             {"PushButton", new QPushButton(QStringLiteral("&Počítaj"))},
             {"PlainTextEdit", new QPlainTextEdit(QStringLiteral("Vikorel\nverzia"))}};
+        // Breeze 6 leaves out the frame of a text box in a layout, which
+        // then stands out from the window by its base colour alone (1.03:1
+        // in Breeze Light): nothing to hold a box's frame to. Asked for it,
+        // as the window asks for its info box's, Breeze draws it; other
+        // styles do not know the property.
+        kinds[3].second->setProperty("_breeze_force_frame", true);
         for (int row = 0; row < 4; ++row) {
             auto* cell = new QWidget;
             auto* cellLayout = new QHBoxLayout(cell);
