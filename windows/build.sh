@@ -6,13 +6,21 @@
 #   windows/build.sh PROJECT_DIR [OUT_DIR]
 # SOURCE_DATE_EPOCH (windows/run.sh gives it the last commit's time) fixes
 # every time stamp: the program's, the resources', the zip's and the
-# installer's. VIKOREL_WINDOWS_TESTS=OFF builds only what ships.
+# installer's. VIKOREL_WINDOWS_TESTS=OFF builds only what ships; =concerns
+# also the tests under Wine (windows/tests), without the cross-built unit
+# tests.
 set -euo pipefail
 project=$1
 here=$project/windows
 out=${2:-$project/build/windows}
 : "${SOURCE_DATE_EPOCH:?the time of the commit being built}"
 export SOURCE_DATE_EPOCH
+case ${VIKOREL_WINDOWS_TESTS:=ON} in
+ON) testing=(-DBUILD_TESTING=ON -DVIKOREL_UNIT_TESTS=ON) ;;
+concerns) testing=(-DBUILD_TESTING=ON -DVIKOREL_UNIT_TESTS=OFF) ;;
+OFF) testing=(-DBUILD_TESTING=OFF) ;;
+*) echo "VIKOREL_WINDOWS_TESTS is ON, OFF or concerns, not $VIKOREL_WINDOWS_TESTS" >&2 && exit 2 ;;
+esac
 qt=$(bash "$here/toolchain/qt.sh" | tail -1)
 
 # Qt's toolchain file loads ours from where this checkout has it. Debian's
@@ -22,7 +30,7 @@ qt=$(bash "$here/toolchain/qt.sh" | tail -1)
 "$qt/bin/qt-cmake" --fresh -S "$project" -B "$out/build" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/toolchain/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF -DBUILD_TESTING="${VIKOREL_WINDOWS_TESTS:-ON}" \
+    -DCMAKE_BUILD_TYPE=Release -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF "${testing[@]}" \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF
 cmake --build "$out/build"
 version=$(cat "$out/build/version") # the project's, which the configuration wrote

@@ -15,7 +15,8 @@
 #                                      unsigned, and a clone's; else two
 #                                      clones' of the last commit
 # Output in PROJECT_DIR/build/windows; Qt kept in $VIKOREL_QT_CACHE.
-# VIKOREL_WINDOWS_TESTS=OFF builds only what ships (make release).
+# VIKOREL_WINDOWS_TESTS=OFF builds only what ships (make release); =concerns
+# the tests under Wine without the cross-built unit tests (the rehearsal).
 # Signing: VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
 # VIKOREL_SIGN_TIMESTAMP_URL (windows/release/package.sh) are handed on to the build.
 set -euo pipefail

@@ -47,8 +47,11 @@ export GNUPGHOME=$scratch/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key "Vikorel release rehearsal <rehearsal@example.org>" \
     ed25519 sign 1d 2>/dev/null
-# The Windows tests are built with the release: some run on it below.
-VIKOREL_GPG_KEY=rehearsal@example.org VIKOREL_WINDOWS_TESTS=ON bash "$clone/tools/release/release.sh" "$clone"
+# The Windows tests under Wine are built with the release, some of which run
+# on it below; the cross-built unit tests, which make test-windows ran on
+# this commit, are not.
+export VIKOREL_WINDOWS_TESTS=concerns
+VIKOREL_GPG_KEY=rehearsal@example.org bash "$clone/tools/release/release.sh" "$clone"
 release=$clone/build/release/vikorel-$next
 
 echo "== What the release says"
