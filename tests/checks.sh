@@ -20,7 +20,8 @@
 #                           regex, once it shows; fails naming it if none
 #                           shows within SECONDS
 #   wait_for COMMAND...     retries the command for up to ten seconds, or
-#                           until $deadline (in $SECONDS) if that comes first
+#                           until $deadline (in $SECONDS) if that comes
+#                           first; giving up, it names the command on stderr
 #   bounded SECONDS STEP COMMAND...
 #                           runs a command that waits on the display (an X
 #                           tool), for at most SECONDS; one that runs out is
@@ -207,9 +208,10 @@ deadline=
 wait_for() {
     for _ in $(seq 200); do
         "$@" && return 0
-        [ -n "$deadline" ] && [ "$SECONDS" -ge "$deadline" ] && return 1
+        [ -n "$deadline" ] && [ "$SECONDS" -ge "$deadline" ] && break
         sleep 0.05
     done
+    echo "gave up waiting (ten seconds, or the test's deadline) for: $*" >&2
     return 1
 }
 
