@@ -162,7 +162,7 @@ check() {
         stop_program "$pid"
         return 0
     fi
-    wait_for framed "$window" || echo "the window manager never framed $label's window within 10 s" >&2
+    wait_for framed "$window" || true # said on stderr
     # A window the server cannot show yet (being reparented by the window
     # manager) cannot be grabbed: measured again until it can.
     measure() {
@@ -220,7 +220,7 @@ grab_alt() { # name pattern, files prefix
     local window
     window=$(find_window 20 "$1") || true
     [ -n "$window" ] || return 1
-    wait_for framed "$window" || echo "the window manager never framed $1 within 10 s" >&2
+    wait_for framed "$window" || true # said on stderr
     bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true
     wait_for bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null || true
     bounded 10 "holding Alt" xdotool keydown alt
