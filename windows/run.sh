@@ -29,16 +29,19 @@ qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
 source "$project/tests/roots/lib.sh"
 
 packages=(
-    # build
     make cmake ninja-build clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix
     qt6-base-dev-tools qt6-base-dev
     dpkg-dev xz-utils googletest qt6-translations-l10n nsis zip python3 osslsigncode
-    # tests
+)
+# Only the tests need Wine and the rest: a build alone (make windows, the
+# release, the reproducibility check) does without them.
+test_packages=(
     wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils
     openssl
     git reuse licenserecon
     g++ pkgconf libxcb-damage0-dev
 )
+[ "$step" = test ] && packages+=("${test_packages[@]}")
 
 root=$(new_root "$release")
 bind_into "$root" "$qt_cache"
