@@ -47,10 +47,6 @@ export GNUPGHOME=$scratch/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gpg --batch --quiet --passphrase '' --quick-gen-key "Vikorel release rehearsal <rehearsal@example.org>" \
     ed25519 sign 1d 2>/dev/null
-# The Windows tests under Wine are built with the release, some of which run
-# on it below; the cross-built unit tests, which make test-windows ran on
-# this commit, are not.
-export VIKOREL_WINDOWS_TESTS=concerns
 VIKOREL_GPG_KEY=rehearsal@example.org bash "$clone/tools/release/release.sh" "$clone"
 release=$clone/build/release/vikorel-$next
 
@@ -87,10 +83,18 @@ for program in "$scratch/deb/usr/bin/vikorel" "$release/vikorel.exe"; do
         report fail "$(basename "$program") shows \"verzia: $next\""; fi
 done
 
+# The release's build folder went with its clone: the tag is built again in
+# the rehearsal's clone, with the tests under Wine but not the cross-built
+# unit tests (make test-windows ran those on this commit), and, the build
+# being reproducible, its downloads are the release's to the byte.
 echo "== Under Wine: the version resources and the installer's entry"
-if bash "$clone/windows/run.sh" test "$clone" -R 'windows_(resources|installer)$'; then
+if VIKOREL_WINDOWS_TESTS=concerns bash "$clone/windows/run.sh" test "$clone" -R 'windows_(resources|installer)$'; then
     report pass "the Windows resources and installer tests of $next"
 else
     report fail "the Windows resources and installer tests of $next"
 fi
+for download in vikorel.exe "vikorel-$next-setup.exe" "vikorel-$next-windows.zip"; do
+    expect_text "the tests' $download is the release's" "$(sha256sum <"$release/$download")" \
+        "$(sha256sum <"$clone/build/windows/release/$download")"
+done
 summary

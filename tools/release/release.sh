@@ -15,8 +15,8 @@
 #   - SHA256SUMS over all of them, and SHA256SUMS.asc, its detached armoured
 #     OpenPGP signature, when VIKOREL_GPG_KEY names a key of gpg's keyring
 #     (GNUPGHOME, if set, chooses the keyring).
-# Only what ships is built for Windows, unless VIKOREL_WINDOWS_TESTS=concerns (the
-# rehearsal runs some of the Windows tests on its release).
+# Only what ships is built for Windows, unless VIKOREL_WINDOWS_TESTS says
+# otherwise (windows/build.sh).
 # The Windows program and installer are signed as windows/run.sh signs them
 # (VIKOREL_SIGN_PKCS12, ...). The licences are checked first: reuse lint and
 # lrc must pass. docs/releasing.md gives the steps around it.
