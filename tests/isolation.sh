@@ -2,19 +2,17 @@
 # A desktop test's X server is its own: one started inside a test's
 # namespaces (isolate, in tests/checks.sh) cannot be reached from outside
 # them, and the test cannot reach a display started outside, whichever
-# display numbers the two get.
+# display numbers the two get. This test is isolated itself, and plays the
+# rest of the machine for a second one isolated inside it.
 #   tests/isolation.sh
 set -euo pipefail
 source "$(dirname "$0")/checks.sh"
 require isolation Xvfb xdotool
+isolate "$0" "$@"
 work=$(mktemp -d)
 clean_up_at_exit
-# This side plays the rest of the machine: it is not isolated, so it ends
-# its display itself.
 outside_size=320x240
 start_xvfb ${outside_size}x24
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 outside=$DISPLAY
 mkdir "$work/inside"
 # Each side's screen has a size of its own: a display of the same number
@@ -23,15 +21,14 @@ reaches() { # display, its screen's size (WxH)
     [ "$(bounded 10 "asking $1 for its size" xdotool getdisplaygeometry 2>/dev/null | tr ' ' x)" = "$2" ]
 }
 
-# Inside: its own Xvfb, of its own size; whether it reaches the display outside;
-# its own display's name for the outside to try; then it waits until the
-# outside has tried.
+# Inside: its own Xvfb, of a size of its own; whether it reaches the display
+# outside; its own display's name for the outside to try; then it waits
+# until the outside has tried.
 cat >"$work/inside.sh" <<'SCRIPT'
 set -euo pipefail
 source "$1/checks.sh"
 isolate "$0" "$@"
 work=$2/inside
-trap 'stop_everything' EXIT
 [ "${VIKOREL_ISOLATED:-}" = namespace ] || { echo "no namespace" >"$work/reached"; exit 0; }
 source "$2/reaches.sh"
 start_xvfb "$4x24"
@@ -45,7 +42,7 @@ inside_size=336x248
 # inside without a folder of its own would replace or add to.
 sockets() { ls -i /tmp/.X11-unix 2>/dev/null | sort; }
 sockets_before=$(sockets)
-bash "$work/inside.sh" "$(dirname "$(realpath "$0")")" "$work" "$outside" "$inside_size" "$outside_size" \
+env -u VIKOREL_ISOLATED bash "$work/inside.sh" "$(dirname "$(realpath "$0")")" "$work" "$outside" "$inside_size" "$outside_size" \
     >"$work/inside.log" 2>&1 &
 inside_pid=$!
 if ! wait_for test -s "$work/inside/display-name" && ! grep -q "no namespace" "$work/inside/reached" 2>/dev/null; then
@@ -53,8 +50,9 @@ if ! wait_for test -s "$work/inside/display-name" && ! grep -q "no namespace" "$
     echo "FAIL: the isolated side did not start its display within ten seconds"
     exit 1
 fi
-if [ "$(cat "$work/inside/reached")" = "no namespace" ]; then
+if [ "${VIKOREL_ISOLATED:-}" != namespace ] || [ "$(cat "$work/inside/reached")" = "no namespace" ]; then
     echo "no namespace can be made here (isolated by the subreaper): displays cannot be kept apart"
+    [ "${CI:-}" = true ] && echo "FAIL: CI runs the isolation test, never skips it" && exit 1
     echo "SKIP"
     exit 77
 fi
