@@ -4,6 +4,11 @@
 # one run on a fresh Xvfb display (see bench/StartupBench.cpp):
 #   bench/startup.sh BUILD_DIR [runs] [callgrind runs]
 set -euo pipefail
+source "$(dirname "$0")/../tools/lib/usage.sh"
+usage="bench/startup.sh BUILD_DIR [RUNS] [CALLGRIND_RUNS]"
+needs_arguments "$usage" 1 3 $#
+needs_program "$usage" "the build's program" "$1/vikorel"
+for count in "${@:2}"; do [[ $count =~ ^[1-9][0-9]*$ ]] || refuse "$usage" "not a number of runs: '$count'"; done
 build=$(realpath "$1")
 runs=${2:-30}
 callgrind_runs=${3:-5}

@@ -5,6 +5,10 @@
 # own.
 #   tests/subreaper.sh SUBREAPER
 set -euo pipefail
+source "$(dirname "$0")/../tools/lib/usage.sh"
+usage="tests/subreaper.sh SUBREAPER"
+needs_arguments "$usage" 1 1 $#
+needs_program "$usage" "the subreaper" "$1"
 subreaper=$1
 source "$(dirname "$0")/checks.sh"
 marker="sleep 3$$.5"

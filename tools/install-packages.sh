@@ -18,6 +18,10 @@ if [ "${1:-}" = --download-only ]; then
     download_only=1
     shift
 fi
+source "$(dirname "$0")/lib/usage.sh"
+usage="tools/install-packages.sh [--download-only] PACKAGE..."
+needs_arguments "$usage" 1 "" $#
+for package; do [[ $package != -* ]] || refuse "$usage" "not a package: '$package'"; done
 
 # Another package manager (unattended-upgrades, PackageKit) may hold apt's
 # locks for minutes on a freshly installed desktop: apt-get waits up to ten

@@ -8,6 +8,10 @@
 # debian/changelog's upstream version, which a test holds to CMakeLists.txt's.
 #   tools/source-tarball.sh OUT_DIR
 set -euo pipefail
+source "$(dirname "$0")/lib/usage.sh"
+usage="tools/source-tarball.sh OUT_DIR"
+needs_arguments "$usage" 1 1 $#
+[ -n "$1" ] || refuse "$usage" "the folder's name is empty"
 out=$1
 project=$(cd "$(dirname "$0")/.." && pwd)
 version=$(dpkg-parsechangelog -l "$project/debian/changelog" -SVersion)

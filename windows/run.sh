@@ -20,6 +20,12 @@
 # Signing: VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
 # VIKOREL_SIGN_TIMESTAMP_URL (windows/release/package.sh) are handed on to the build.
 set -euo pipefail
+source "$(dirname "$0")/../tools/lib/usage.sh"
+usage="windows/run.sh build|test|reproducible PROJECT_DIR [CTEST_ARGUMENT...]"
+needs_arguments "$usage" 2 "" $#
+needs_one_of "$usage" "the step" "$1" build test reproducible
+needs_directory "$usage" "the project" "$2"
+[ $# -eq 2 ] || [ "$1" = test ] || refuse "$usage" "ctest's arguments are for the step test only"
 step=$1
 project=$(realpath "$2")
 shift 2

@@ -15,6 +15,10 @@
 # step spoke its outcome only once is checked once the next step's line has
 # come, since Orca speaks in order.
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/a11y/run.sh PROGRAM"
+needs_arguments "$usage" 1 1 $#
+needs_program "$usage" "the program" "$1"
 source "$(dirname "$0")/../checks.sh"
 require "screen reader" orca speech-dispatcher spd-say gdbus dbus-daemon Xvfb xdotool script \
     /usr/libexec/at-spi-bus-launcher

@@ -13,23 +13,16 @@
 # The root comes from the same debootstrap tarball, and its packages from the
 # same cache, as the Windows build's (windows/run.sh).
 set -euo pipefail
-usage() {
-    echo "usage: tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain|desktop]" >&2
-    exit 2
-}
-[ $# -ge 1 ] && [ $# -le 3 ] && [ -d "${1:-}" ] || usage
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain|desktop]"
+needs_arguments "$usage" 1 3 $#
+needs_directory "$usage" "the project" "$1"
 project=$(realpath "$1")
 release=${2:-trixie}
 mode=${3:-}
-case $release in
-bookworm | trixie | forky | testing) ;;
-*) echo "not a Debian release this can make a root of: $release" >&2 && usage ;;
-esac
-case $mode in
-'' | desktop) ;;
-plain) export VIKOREL_PLAIN_ROOT=1 ;;
-*) echo "neither plain nor desktop: $mode" >&2 && usage ;;
-esac
+needs_one_of "$usage" "the release" "$release" bookworm trixie forky testing
+[ -z "$mode" ] || needs_one_of "$usage" "the mode" "$mode" plain desktop
+[ "$mode" = plain ] && export VIKOREL_PLAIN_ROOT=1
 source "$(dirname "$0")/../roots/lib.sh"
 
 root=$(new_root "$release")

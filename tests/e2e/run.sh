@@ -8,6 +8,10 @@
 # in order, so once the program has answered the final Ctrl+C that copies a
 # control's text, every key sent before it has been handled.
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/e2e/run.sh PROGRAM"
+needs_arguments "$usage" 1 1 $#
+needs_program "$usage" "the program" "$1"
 source "$(dirname "$0")/../checks.sh"
 require end-to-end Xvfb xdotool xclip setxkbmap
 isolate "$0" "$@"

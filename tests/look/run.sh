@@ -15,6 +15,12 @@
 # GTK's Adwaita and its high-contrast themes (Qt's gtk3 platform theme, which
 # reads GTK's colours from Qt 6.8 on).
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/look/run.sh PROGRAM LOOK_PROBE QT_VERSION [SHOTS_DIR]"
+needs_arguments "$usage" 3 4 $#
+needs_program "$usage" "the program" "$1"
+needs_program "$usage" "the probe" "$2"
+[[ $3 =~ ^6\.[0-9]+(\.[0-9]+)?$ ]] || refuse "$usage" "not a Qt 6 version: '$3'"
 source "$(dirname "$0")/../checks.sh"
 require look Xvfb xdotool xwininfo xprop xrdb openbox
 isolate "$0" "$@"

@@ -6,6 +6,10 @@
 # Every file that names the version names the project's.
 #   tests/package/check.sh SOURCE_DIR PACKAGE_DIR APP_ID VERSION
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/package/check.sh SOURCE_DIR PACKAGE_DIR APP_ID VERSION"
+needs_arguments "$usage" 4 4 $#
+needs_directory "$usage" "the source" "$1"
 source "$(dirname "$0")/../checks.sh"
 isolate "$0" "$@"
 source=$(realpath "$1")

@@ -16,6 +16,11 @@
 #    apt finds it in a local repository.
 #   tests/package/clean-roots.sh PROJECT_DIR [RELEASE...]
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/package/clean-roots.sh PROJECT_DIR [RELEASE...]"
+needs_arguments "$usage" 1 "" $#
+needs_directory "$usage" "the project" "$1"
+for release in "${@:2}"; do needs_one_of "$usage" "the release" "$release" bookworm trixie forky; done
 project=$(realpath "$1")
 shift
 releases=("${@:-bookworm}")

@@ -5,6 +5,11 @@
 # that tag is left out.
 #   tests/package/lintian.sh CHANGES_FILE
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/package/lintian.sh CHANGES_FILE"
+needs_arguments "$usage" 1 1 $#
+needs_file "$usage" "the .changes file" "$1"
+[[ $1 == *.changes ]] || refuse "$usage" "not a .changes file: '$1'"
 options=(--pedantic -I --tag-display-limit 0)
 [ "$(cut -d. -f1 /etc/debian_version)" = 12 ] && options+=(--suppress-tags newer-standards-version)
 said=$(lintian "${options[@]}" "$1" 2>&1 | grep -v 'running with root privileges' || true)

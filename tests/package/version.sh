@@ -6,6 +6,10 @@
 # entry.
 #   tests/package/version.sh SOURCE_DIR VERSION CONTACT HOMEPAGE
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/package/version.sh SOURCE_DIR VERSION CONTACT HOMEPAGE"
+needs_arguments "$usage" 4 4 $#
+needs_directory "$usage" "the source" "$1"
 source=$1
 version=$2
 contact=$3

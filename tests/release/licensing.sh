@@ -7,6 +7,10 @@
 # outside a git checkout (a package built from the source tarball).
 #   tests/release/licensing.sh SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/release/licensing.sh SOURCE_DIR"
+needs_arguments "$usage" 1 1 $#
+needs_directory "$usage" "the source" "$1"
 source=$(realpath "$1")
 # The checkout may belong to another user than the one testing.
 export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0='*'

@@ -6,6 +6,10 @@
 #   tests/wayland/run.sh build/vikorel APP_ID
 # Exits 77 (skipped) only where weston is not installed, and never under CI=true.
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/wayland/run.sh PROGRAM APP_ID"
+needs_arguments "$usage" 2 2 $#
+needs_program "$usage" "the program" "$1"
 source "$(dirname "$0")/../checks.sh"
 require Wayland weston
 isolate "$0" "$@"

@@ -1,0 +1,35 @@
+# shellcheck shell=bash
+# What a script says when it is called wrong: one line, its usage and why,
+# on stderr, and exit status 2, before it builds, downloads or starts
+# anything. Source it first thing:
+#   refuse USAGE REASON        says "usage: USAGE (REASON)" and exits 2
+#   needs_arguments USAGE MIN MAX COUNT
+#                              refuses fewer than MIN or more than MAX
+#                              arguments (MAX "" for no limit)
+#   needs_directory USAGE WHAT PATH
+#   needs_file USAGE WHAT PATH
+#   needs_program USAGE WHAT PATH
+#                              refuses a path that is not such a thing
+#   needs_one_of USAGE WHAT VALUE CHOICE...
+#                              refuses a value that is none of the choices
+refuse() {
+    echo "usage: $1 ($2)" >&2
+    exit 2
+}
+
+needs_arguments() {
+    local usage=$1 min=$2 max=$3 count=$4
+    [ "$count" -ge "$min" ] || refuse "$usage" "$count argument(s), at least $min wanted"
+    [ -z "$max" ] || [ "$count" -le "$max" ] || refuse "$usage" "$count arguments, at most $max wanted"
+}
+
+needs_directory() { [ -d "$3" ] || refuse "$1" "$2 is no directory: '$3'"; }
+needs_file() { [ -f "$3" ] || refuse "$1" "$2 is no file: '$3'"; }
+needs_program() { [ -f "$3" ] && [ -x "$3" ] || refuse "$1" "$2 is no program: '$3'"; }
+
+needs_one_of() {
+    local usage=$1 what=$2 value=$3 choice
+    shift 3
+    for choice; do [ "$value" = "$choice" ] && return 0; done
+    refuse "$usage" "$what '$value' is none of: $*"
+}
