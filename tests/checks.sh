@@ -31,9 +31,14 @@
 #   report pass|fail NAME   prints the outcome and counts it
 #   expect_text NAME EXPECTED ACTUAL
 #                           reports whether the two are the same
-#   summary                 prints the counts; fails when anything failed
+#   summary                 prints the counts; exits 1 when anything failed
+#
+# A test that set -e stops, on a command's status it did not expect, says
+# where, with which status and which command, rather than ending without a
+# FAIL line (an installer that returned 12, say).
 passes=0
 failures=0
+trap 'echo "FAIL: stopped with status $? at line $LINENO of ${0##*/}: $(sed -n "${LINENO}s/^ *//p" "$0" 2>/dev/null)"' ERR
 
 # The tests are registered whatever is installed, so that none goes missing
 # unnoticed; one whose tools are absent says which and is skipped, except in
@@ -259,5 +264,5 @@ expect_text() { # name, expected, actual
 
 summary() {
     echo "$passes passed, $failures failed"
-    [ "$failures" -eq 0 ]
+    [ "$failures" -eq 0 ] || exit 1
 }
