@@ -55,9 +55,10 @@ bench-deps: build-deps
 # Debug information is line tables only (-g1): backtraces and callgrind's
 # figures per line need no more, and the full kind, for every Qt template a
 # test uses, nearly doubles the time a test takes to compile.
+CMAKE_OPTIONS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON \
+	-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 configure: build-deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON \
-		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+	cmake -S . -B $(BUILD) $(CMAKE_OPTIONS)
 
 build: configure
 	cmake --build $(BUILD)
@@ -89,8 +90,7 @@ test-desktop-deps:
 	@tools/install-packages.sh $(shell tools/build-depends.sh) g++ $(DESKTOP_TEST_PACKAGES)
 
 test-desktop: test-desktop-deps
-	cmake -S . -B $(DESKTOP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON -DVIKOREL_BENCH=OFF \
-		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_OPTIONS) -DVIKOREL_BENCH=OFF
 	cmake --build $(DESKTOP_BUILD) --target vikorel look_probe subreaper FormStyleTest ScreenReaderTest
 	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure --parallel 2 -R '$(DESKTOP_TESTS)'
 

@@ -26,6 +26,7 @@ needs_arguments "$usage" 2 "" $#
 needs_one_of "$usage" "the step" "$1" build test reproducible
 needs_directory "$usage" "the project" "$2"
 [ $# -eq 2 ] || [ "$1" = test ] || refuse "$usage" "ctest's arguments are for the step test only"
+needs_one_of "$usage" "VIKOREL_WINDOWS_TESTS" "${VIKOREL_WINDOWS_TESTS:-ON}" ON OFF concerns
 step=$1
 project=$(realpath "$2")
 shift 2
@@ -94,11 +95,12 @@ unchanged_commit() { # checkout
 case $step in
 build | test)
     rm -f "$built_from"
+    built_commit=
+    [ -z "$signing" ] && built_commit=$(unchanged_commit "$project")
     in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache \
         VIKOREL_WINDOWS_TESTS=${VIKOREL_WINDOWS_TESTS:-ON}
         bash $project/windows/build.sh $project"
-    [ -z "$signing" ] && unchanged_commit "$project" >"$built_from.part" && mv "$built_from.part" "$built_from"
-    rm -f "$built_from.part"
+    [ -z "$built_commit" ] || echo "$built_commit" >"$built_from"
     if [ "$step" = test ]; then
         in_root "$root" "export $(commit_settings "$project"); bash $project/windows/tests/session.sh $project ${ctest_arguments[*]@Q}"
     fi

@@ -10,6 +10,8 @@
 #   needs_file USAGE WHAT PATH
 #   needs_program USAGE WHAT PATH
 #                              refuses a path that is not such a thing
+#   needs_checkout USAGE WHAT PATH
+#                              refuses a path that is no git checkout
 #   needs_one_of USAGE WHAT VALUE CHOICE...
 #                              refuses a value that is none of the choices
 refuse() {
@@ -26,6 +28,12 @@ needs_arguments() {
 needs_directory() { [ -d "$3" ] || refuse "$1" "$2 is no directory: '$3'"; }
 needs_file() { [ -f "$3" ] || refuse "$1" "$2 is no file: '$3'"; }
 needs_program() { [ -f "$3" ] && [ -x "$3" ] || refuse "$1" "$2 is no program: '$3'"; }
+
+needs_checkout() {
+    needs_directory "$@"
+    git -c safe.directory='*' -C "$3" rev-parse --verify -q HEAD >/dev/null 2>&1 ||
+        refuse "$1" "$2 is no git checkout: '$3'"
+}
 
 needs_one_of() {
     local usage=$1 what=$2 value=$3 choice

@@ -15,8 +15,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib/usage.sh"
 usage="tools/release/rehearsal.sh PROJECT_DIR"
 needs_arguments "$usage" 1 1 $#
-needs_directory "$usage" "the project" "$1"
-git -c safe.directory='*' -C "$1" rev-parse --verify -q HEAD >/dev/null 2>&1 || refuse "$usage" "no git checkout: '$1'"
+needs_checkout "$usage" "the project" "$1"
 project=$(realpath "$1")
 source "$project/tests/checks.sh"
 git() { command git -c safe.directory='*' "$@"; }

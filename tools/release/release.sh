@@ -24,8 +24,7 @@ set -euo pipefail
 source "$(dirname "$0")/../lib/usage.sh"
 usage="tools/release/release.sh PROJECT_DIR [TAG]"
 needs_arguments "$usage" 1 2 $#
-needs_directory "$usage" "the project" "$1"
-git -c safe.directory='*' -C "$1" rev-parse --verify -q HEAD >/dev/null 2>&1 || refuse "$usage" "no git checkout: '$1'"
+needs_checkout "$usage" "the project" "$1"
 project=$(realpath "$1")
 fail() {
     echo "FAIL: $*" >&2
