@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A desktop test's X server is its own: one started inside a test's
-# namespaces (isolate, in tests/checks.sh) cannot be reached from outside
+# namespaces (isolate, in tools/lib/checks.sh) cannot be reached from outside
 # them, and the test cannot reach a display started outside, whichever
 # display numbers the two get. This test is isolated itself, and plays the
 # rest of the machine for a second one isolated inside it.
 #   tests/isolation.sh
 set -euo pipefail
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/../tools/lib/checks.sh"
 require isolation Xvfb xdotool
 isolate "$0" "$@"
 work=$(mktemp -d)
@@ -42,7 +42,7 @@ inside_size=336x248
 # inside without a folder of its own would replace or add to.
 sockets() { ls -i /tmp/.X11-unix 2>/dev/null | sort; }
 sockets_before=$(sockets)
-env -u VIKOREL_ISOLATED bash "$work/inside.sh" "$(dirname "$(realpath "$0")")" "$work" "$outside" "$inside_size" "$outside_size" \
+env -u VIKOREL_ISOLATED bash "$work/inside.sh" "$(realpath "$(dirname "$0")/../tools/lib")" "$work" "$outside" "$inside_size" "$outside_size" \
     >"$work/inside.log" 2>&1 &
 inside_pid=$!
 if ! wait_for test -s "$work/inside/display-name" && ! grep -q "no namespace" "$work/inside/reached" 2>/dev/null; then
@@ -51,10 +51,7 @@ if ! wait_for test -s "$work/inside/display-name" && ! grep -q "no namespace" "$
     exit 1
 fi
 if [ "${VIKOREL_ISOLATED:-}" != namespace ] || [ "$(cat "$work/inside/reached")" = "no namespace" ]; then
-    echo "no namespace can be made here (isolated by the subreaper): displays cannot be kept apart"
-    [ "${CI:-}" = true ] && echo "FAIL: CI runs the isolation test, never skips it" && exit 1
-    echo "SKIP"
-    exit 77
+    skip isolation "no namespace can be made here (isolated by the subreaper): displays cannot be kept apart"
 fi
 inside=$(cat "$work/inside/display-name")
 expect_text "the X socket files outside are as they were" "$sockets_before" "$(sockets)"

@@ -10,7 +10,7 @@ usage="tests/misuse.sh PROJECT_DIR"
 needs_arguments "$usage" 1 1 $#
 needs_directory "$usage" "the project" "$1"
 project=$(realpath "$1")
-source "$project/tests/checks.sh"
+source "$project/tools/lib/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/empty"
@@ -20,16 +20,16 @@ export VIKOREL_ROOT_CACHE=$work/roots VIKOREL_QT_CACHE=$work/qt
 # script|arguments, split at blanks; EMPTY stands for an empty folder,
 # NOTHING for an empty argument.
 misuses=(
-    'tests/package/lintian.sh|'
-    'tests/package/lintian.sh|/nonexistent/vikorel.changes'
+    'tools/release/lintian.sh|'
+    'tools/release/lintian.sh|/nonexistent/vikorel.changes'
     'tests/package/clean-roots.sh|'
     'tests/package/clean-roots.sh|. plain'
     'tests/package/check.sh|'
     'tests/package/check.sh|/nonexistent build/package org.example.vikorel 1.0'
     'tests/package/version.sh|'
     'tests/package/version.sh|/nonexistent 1.0 a@example.org https://example.org'
-    'tests/release/licensing.sh|'
-    'tests/release/licensing.sh|/nonexistent'
+    'tools/release/licensing.sh|'
+    'tools/release/licensing.sh|/nonexistent'
     'tests/debian13/run.sh|'
     'tests/debian13/run.sh|. plain'
     'tests/debian13/run.sh|. trixie desktpo'

@@ -10,7 +10,7 @@ usage="tests/subreaper.sh SUBREAPER"
 needs_arguments "$usage" 1 1 $#
 needs_program "$usage" "the subreaper" "$1"
 subreaper=$1
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/../tools/lib/checks.sh"
 marker="sleep 3$$.5"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -44,7 +44,7 @@ if pgrep -f "^$marker" >/dev/null; then report fail "nothing left after SIGTERM"
 # exit trap ends what it started, under set -e, and keeps its exit status.
 cat >"$scratch/isolated.sh" <<SCRIPT
 set -euo pipefail
-source "$(dirname "$(realpath "$0")")/checks.sh"
+source "$(realpath "$(dirname "$0")/../tools/lib/checks.sh")"
 trap 'stop_everything' EXIT
 $marker &
 (setsid $marker &)

@@ -24,17 +24,32 @@ needs_arguments "$usage" 1 "" $#
 for package; do [[ $package != -* ]] || refuse "$usage" "not a package: '$package'"; done
 
 # Another package manager (unattended-upgrades, PackageKit) may hold apt's
-# locks for minutes on a freshly installed desktop: apt-get waits up to ten
-# minutes for dpkg's lock itself (and says what holds it), and a call that
-# finds another of apt's locks held is tried again until then.
+# locks for minutes on a freshly installed desktop. apt-get's -qq keeps its
+# own words of that wait quiet, so each call first waits until none of apt's
+# locks is held, saying who holds it, for up to ten minutes; one that still
+# finds a lock taken (the holder may come back between the two) waits as
+# long for dpkg's lock, and for another of apt's locks is tried again.
+source "$(dirname "$0")/lib/waiting.sh"
+apt_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
+apt_lock_holder() {
+    local lock holder
+    for lock in "${apt_locks[@]}"; do
+        holder=$(lock_holder "$lock")
+        [ -z "$holder" ] || [ "$holder" = "nobody now" ] || { echo "$holder, through $lock"; return; }
+    done
+    echo "nobody now"
+}
+apt_locks_free() { [ "$(apt_lock_holder)" = "nobody now" ]; }
+
 apt_get() {
     local until=$((SECONDS + 600)) status log
     log=$(mktemp)
     while true; do
+        wait_until $((until - SECONDS)) "another package manager to finish" apt_lock_holder apt_locks_free || true
         status=0
-        apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log" || status=$?
+        apt-get -o DPkg::Lock::Timeout=$((until > SECONDS ? until - SECONDS : 1)) "$@" 2>"$log" || status=$?
         if [ "$status" -ne 0 ] && grep -q "Could not get lock" "$log" && [ "$SECONDS" -lt "$until" ]; then
-            echo "Waiting for another package manager to finish: $(grep -m1 'Could not get lock' "$log")"
+            echo "Waiting for another package manager to finish: $(grep -m1 'Could not get lock' "$log")" >&2
             sleep 5
             continue
         fi

@@ -33,7 +33,7 @@ shift 2
 ctest_arguments=("$@")
 release=trixie
 qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
-source "$project/tests/roots/lib.sh"
+source "$project/tools/lib/roots.sh"
 
 packages=(
     make cmake ninja-build clang-19 lld-19 llvm-19 g++-mingw-w64-x86-64-posix

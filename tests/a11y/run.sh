@@ -19,20 +19,13 @@ source "$(dirname "$0")/../../tools/lib/usage.sh"
 usage="tests/a11y/run.sh PROGRAM"
 needs_arguments "$usage" 1 1 $#
 needs_program "$usage" "the program" "$1"
-source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../../tools/lib/checks.sh"
 require "screen reader" orca speech-dispatcher spd-say gdbus dbus-daemon Xvfb xdotool script \
     /usr/libexec/at-spi-bus-launcher
 # Orca's log is read through a pseudo-terminal (below). Where none can be
 # opened (a root without /dev/pts mounted), that is the one thing said.
-if ! script -q -e -c true /dev/null </dev/null >/dev/null 2>&1; then
-    echo "no pseudo-terminal can be opened here (is /dev/pts mounted?): Orca's log is read through one"
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: CI runs the screen reader test, never skips it"
-        exit 1
-    fi
-    echo "SKIP"
-    exit 77
-fi
+script -q -e -c true /dev/null </dev/null >/dev/null 2>&1 ||
+    skip "screen reader" "no pseudo-terminal can be opened here (is /dev/pts mounted?): Orca's log is read through one"
 isolate "$0" "$@"
 program=$(realpath "$1")
 deadline=$((SECONDS + 150))

@@ -23,7 +23,7 @@ mode=${3:-}
 needs_one_of "$usage" "the release" "$release" bookworm trixie forky testing
 [ -z "$mode" ] || needs_one_of "$usage" "the mode" "$mode" plain desktop
 [ "$mode" = plain ] && export VIKOREL_PLAIN_ROOT=1
-source "$(dirname "$0")/../roots/lib.sh"
+source "$(dirname "$0")/../../tools/lib/roots.sh"
 
 root=$(new_root "$release")
 share_apt_cache "$root" "$release"

@@ -12,7 +12,7 @@ source "$(dirname "$0")/../../tools/lib/usage.sh"
 usage="tests/e2e/run.sh PROGRAM"
 needs_arguments "$usage" 1 1 $#
 needs_program "$usage" "the program" "$1"
-source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../../tools/lib/checks.sh"
 require end-to-end Xvfb xdotool xclip setxkbmap
 isolate "$0" "$@"
 program=$(realpath "$1")
@@ -34,21 +34,13 @@ check() {
     local window
     window=$(find_window 20 '^Vikorel$') || true
     bounded 20 "$step: focusing the window" xdotool windowfocus --sync "$window" || true
-    for key in $keys; do
-        case $key in
-            type:*) bounded 10 "$step: typing ${key#type:}" xdotool type --delay 20 "${key#type:}" ;;
-            *) bounded 10 "$step: pressing $key" xdotool key --delay 20 "$key" ;;
-        esac
-    done
-    for _ in $(seq "$tabs"); do bounded 10 "$step: pressing Tab" xdotool key Tab; done
+    # shellcheck disable=SC2086 # the words of the keys
+    send_keys "$step" $keys
+    for _ in $(seq "$tabs"); do send_keys "$step" Tab; done
     local actual
     actual=$(copy_focused_control)
     stop_program "$pid"
-    if [ "$actual" == "$expected" ]; then
-        report pass "[$layout] $name"
-    else
-        report fail "[$layout] $name: expected '$expected', got '$actual'"
-    fi
+    expect_text "$step" "$expected" "$actual"
 }
 
 # From the day field: 3 Tabs reach the result field, 5 the info box.
@@ -129,7 +121,7 @@ check_version_line() {
     local pid=$! window
     window=$(find_window 20 '^Vikorel$') || true
     bounded 20 "[version] focusing the window" xdotool windowfocus --sync "$window" || true
-    for _ in 1 2 3 4 5; do bounded 10 "[version] pressing Tab" xdotool key Tab; done
+    send_keys "[version]" Tab Tab Tab Tab Tab
     info=$(copy_focused_control)
     stop_program "$pid"
     expect_text "the info box's second line names CMakeLists.txt's version" "verzia: $version" \

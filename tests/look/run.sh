@@ -21,7 +21,7 @@ needs_arguments "$usage" 3 4 $#
 needs_program "$usage" "the program" "$1"
 needs_program "$usage" "the probe" "$2"
 [[ $3 =~ ^6\.[0-9]+(\.[0-9]+)?$ ]] || refuse "$usage" "not a Qt 6 version: '$3'"
-source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../../tools/lib/checks.sh"
 require look Xvfb xdotool xwininfo xprop xrdb openbox
 isolate "$0" "$@"
 program=$(realpath "$1")

@@ -10,7 +10,7 @@ source "$(dirname "$0")/../../tools/lib/usage.sh"
 usage="tests/package/check.sh SOURCE_DIR PACKAGE_DIR APP_ID VERSION"
 needs_arguments "$usage" 4 4 $#
 needs_directory "$usage" "the source" "$1"
-source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../../tools/lib/checks.sh"
 isolate "$0" "$@"
 source=$(realpath "$1")
 packages=$(realpath -m "$2")
@@ -49,7 +49,7 @@ deb=$(ls "$packages"/vikorel_*.deb)
 changes=$(ls "$packages"/vikorel_*_amd64.changes)
 echo "PASS: the package builds: $(basename "$deb")"
 
-if bash "$(dirname "$0")/lintian.sh" "$changes"; then passes=$((passes + 1)); else failures=$((failures + 1)); fi
+expect_success "lintian says nothing of the packages" bash "$(dirname "$0")/../../tools/release/lintian.sh" "$changes"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -6,7 +6,7 @@
 #    only build-essential and the Build-Depends (`apt-get build-dep ./`), with
 #    the source at two different paths: the two packages must be identical;
 #  - lintian, pedantic and with its notes, says nothing of the result in that
-#    release (tests/package/lintian.sh); hardening-check;
+#    release (tools/release/lintian.sh); hardening-check;
 #  - installed in the first root and tested there with `autopkgtest -B . -- null`;
 #  - that release's piuparts, in the first root, from a clean tree of the
 #    release: installing, removing and purging leave nothing behind, and so
@@ -25,7 +25,7 @@ project=$(realpath "$1")
 shift
 releases=("${@:-bookworm}")
 [ $# -eq 0 ] && releases=(bookworm trixie)
-source "$(dirname "$0")/../roots/lib.sh"
+source "$(dirname "$0")/../../tools/lib/roots.sh"
 
 build_in() { # root, source path inside it: the upstream tarball and debian/, as make package has them
     local root=$1 path=$2 parent
@@ -57,7 +57,7 @@ build_earlier_in() { # root: the same source as /build/earlier/vikorel_VERSION~e
 piuparts_in() { # release, root that built both packages: that release's own piuparts
     local release=$1 root=$2
     mkdir -p "$root/srv/piuparts-base" "$root/srv/earlier"
-    # shellcheck disable=SC2154 # root_cache is set by tests/roots/lib.sh
+    # shellcheck disable=SC2154 # root_cache is set by tools/lib/roots.sh
     tar -C "$root/srv/piuparts-base" -xf "$root_cache/$release-minbase.tar"
     cp "$root"/build/earlier/vikorel_*~earlier_amd64.deb "$root/srv/earlier/"
     in_root "$root" "
@@ -87,7 +87,7 @@ for release in "${releases[@]}"; do
         exit 1
     fi
     echo "-- lintian --pedantic -I, hardening-check (Debian $release)"
-    cp "$project/tests/package/lintian.sh" "$first/build/"
+    cp "$project/tools/release/lintian.sh" "$first/build/"
     in_root "$first" '
         export DEBIAN_FRONTEND=noninteractive
         apt-get install -y -qq --no-install-recommends lintian devscripts >/dev/null

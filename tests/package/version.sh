@@ -10,18 +10,13 @@ source "$(dirname "$0")/../../tools/lib/usage.sh"
 usage="tests/package/version.sh SOURCE_DIR VERSION CONTACT HOMEPAGE"
 needs_arguments "$usage" 4 4 $#
 needs_directory "$usage" "the source" "$1"
+source "$(dirname "$0")/../../tools/lib/checks.sh"
 source=$1
 version=$2
 contact=$3
 homepage=$4
-failures=0
 agree() { # where, what it says, what the project says
-    if [ "$2" = "$3" ]; then
-        echo "PASS: $1 says $3"
-    else
-        echo "FAIL: $1 says '$2', CMakeLists.txt '$3'"
-        failures=$((failures + 1))
-    fi
+    expect_text "$1 says what CMakeLists.txt says" "$3" "$2"
 }
 field() { sed -n "s/^$2: *//p" "$source/debian/$1" | head -1; }
 address() { sed -n 's/.*<\(.*\)>.*/\1/p'; }
@@ -35,4 +30,4 @@ agree "debian/copyright's Upstream-Contact" "$(field copyright Upstream-Contact 
 agree "debian/copyright's Source" "$(field copyright Source)" "$homepage"
 agree "debian/upstream/metadata's Contact" "$(field upstream/metadata Contact | address)" "$contact"
 agree "debian/upstream/metadata's Repository-Browse" "$(field upstream/metadata Repository-Browse)" "$homepage"
-[ "$failures" -eq 0 ]
+summary

@@ -10,7 +10,7 @@ source "$(dirname "$0")/../../tools/lib/usage.sh"
 usage="tests/wayland/run.sh PROGRAM APP_ID"
 needs_arguments "$usage" 2 2 $#
 needs_program "$usage" "the program" "$1"
-source "$(dirname "$0")/../checks.sh"
+source "$(dirname "$0")/../../tools/lib/checks.sh"
 require Wayland weston
 isolate "$0" "$@"
 program=$(realpath "$1")
@@ -54,8 +54,7 @@ fi
 
 kill -TERM "$client"
 status=0
-bounded 10 "waiting for the client to end" tail --pid="$client" -f /dev/null || kill -KILL "$client" 2>/dev/null || true
-wait "$client" || status=$?
+await_program "$client" || status=$?
 client=
 if [ "$status" -eq 143 ]; then
     report pass "it ends on SIGTERM"

@@ -17,7 +17,7 @@ usage="tools/release/rehearsal.sh PROJECT_DIR"
 needs_arguments "$usage" 1 1 $#
 needs_checkout "$usage" "the project" "$1"
 project=$(realpath "$1")
-source "$project/tests/checks.sh"
+source "$project/tools/lib/checks.sh"
 git() { command git -c safe.directory='*' "$@"; }
 scratch=$(mktemp -d /var/tmp/vikorel-rehearsal.XXXXXX)
 trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$scratch"' EXIT

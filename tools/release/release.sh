@@ -42,7 +42,7 @@ else
 fi
 git -C "$project" rev-parse -q --verify "refs/tags/$tag" >/dev/null || fail "no tag $tag"
 
-source "$project/tests/roots/lib.sh"
+source "$project/tools/lib/roots.sh"
 work=$(mktemp -d /var/tmp/vikorel-release.XXXXXX)
 trap 'remove_roots; rm -rf "$work"' EXIT
 clone=$work/vikorel
@@ -77,11 +77,11 @@ in_root "$root" "
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends build-essential git lintian reuse licenserecon \
         python3-cyclonedx-lib python3-jsonschema >/dev/null
-    bash $clone/tests/release/licensing.sh $clone
+    bash $clone/tools/release/licensing.sh $clone
     cd $work/debian/vikorel-$version
     apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
     dpkg-buildpackage -us -uc >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }
-    bash $clone/tests/package/lintian.sh ../vikorel_${version}-*_amd64.changes
+    bash $clone/tools/release/lintian.sh ../vikorel_${version}-*_amd64.changes
     cp ../vikorel_${version}-*_amd64.deb $out/
     cd $out
     for download in vikorel.exe vikorel-$version-windows.zip vikorel-$version-setup.exe; do

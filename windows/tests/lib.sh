@@ -3,8 +3,8 @@
 # OUT (build/windows), RELEASE (its downloads) and VERSION; the session
 # (session.sh) has set up WORK (a scratch folder of the run), DISPLAY and
 # WINEPREFIX
-# and tests/checks.sh gives report, expect_text, summary, wait_for,
-# copy_focused_control, find_window and close_window.
+# and tools/lib/checks.sh gives report, expect_text, summary, wait_for,
+# send_keys, copy_focused_control, find_window and close_window.
 #   start_program EXE       starts it through Wine; $window, $program_pid
 #   close_program           closes the window as a window manager's close
 #                           button does; its exit status in $exit_status
@@ -15,8 +15,6 @@
 #                           drive C: (but in Windows' own folder) and every
 #                           registry line that names it: nothing, once
 #                           uninstalled
-#   keys WORD...            xdotool: type:TEXT types, anything else is a key
-#   tabs N                  presses Tab N times
 #   installer_exit NAME     the installer's exit status of that name
 #                           (EXIT_PROGRAM_RUNNING, ...: windows/installer/installer.nsi)
 #   expect_same_file NAME EXPECTED_FILE ACTUAL_FILE
@@ -26,18 +24,12 @@
 #                           file to 8 bytes (both of which signing adds)
 set -euo pipefail
 : "${WINEPREFIX:?runs in the Wine session only: windows/run.sh test PROJECT_DIR [-R NAME]}"
-source "$PROJECT/tests/checks.sh"
+source "$PROJECT/tools/lib/checks.sh"
 
 # A test starts nothing that outlives it: what it leaves running (a program
 # it started, a watcher) would also hold ctest's output pipe, and ctest would
 # wait for it.
-end_what_the_test_started() {
-    local left
-    left=$(descendants_of $$)
-    # shellcheck disable=SC2086 # a list of process IDs
-    [ -z "$left" ] || kill -KILL $left 2>/dev/null || true
-}
-trap end_what_the_test_started EXIT
+trap stop_descendants EXIT
 
 program_pid=
 window=
@@ -71,8 +63,7 @@ installer_exit() {
 }
 
 expect_weekday() { # name
-    keys type:15 Tab type:3 Tab type:2026 Return
-    tabs 1
+    send_keys "$1" type:15 Tab type:3 Tab type:2026 Return Tab
     expect_text "$1: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
 }
 
@@ -87,18 +78,6 @@ left_of_vikorel() {
 expect_same_file() { # name, expected file, actual file
     if cmp -s "$2" "$3"; then report pass "$1"; else report fail "$1"; fi
 }
-
-keys() { # xdotool words: type:TEXT or a key
-    local key
-    for key in "$@"; do
-        case $key in
-            type:*) xdotool type --delay 20 "${key#type:}" ;;
-            *) xdotool key --delay 20 "$key" ;;
-        esac
-    done
-}
-
-tabs() { for _ in $(seq "$1"); do xdotool key Tab; done; }
 
 size_within() { # name, file, most MB
     local bytes

@@ -9,18 +9,18 @@ exe=$WORK/portable/Vikorel/vikorel.exe
 start_program "$exe"
 if [ -n "$window" ]; then report pass "the window opens"; else report fail "the window opens"; fi
 # From the day field: 3 Tabs reach the result field, 5 the info box.
-keys type:15 Tab type:3 Tab type:2026 Return
-tabs 1
+send_keys portable type:15 Tab type:3 Tab type:2026 Return
+send_keys portable Tab
 expect_text "15.3.2026 and Enter: the weekday" "nedeľa" "$(copy_focused_control)"
 import -window "$window" "$OUT/screenshot-weekday.png"
-keys shift+Tab shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
-tabs 3
+send_keys portable shift+Tab shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
+send_keys portable Tab Tab Tab
 expect_text "30.2.2001 and Enter: the rejection in the info box" \
     "Nie je to priestupný rok, február má 28 dní." "$(copy_focused_control)"
 import -window "$window" "$OUT/screenshot-rejection.png"
-keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a type:24 Tab ctrl+a type:12 \
+send_keys portable shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a type:24 Tab ctrl+a type:12 \
     Tab ctrl+a type:2003 alt+p
-tabs 1
+send_keys portable Tab
 expect_text "24.12.2003 and Alt+P: the weekday" "streda" "$(copy_focused_control)"
 close_program
 expect_text "the window closed: exit status 0" 0 "$exit_status"

@@ -8,7 +8,7 @@
 set -euo pipefail
 project=$1
 shift
-source "$project/tests/checks.sh"
+source "$project/tools/lib/checks.sh"
 isolate "$0" "$project" "$@"
 WORK=$(mktemp -d)
 export WORK

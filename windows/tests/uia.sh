@@ -31,7 +31,7 @@ uia focus | sed 's/^/  focus at start: /'
 wine "$OUT/build/uia_client.exe" watch >"$WORK/uia-focus" 2>&1 &
 watcher=$!
 wait_for grep -q watching "$WORK/uia-focus" || true
-keys type:15 Tab type:3 Tab type:2026 Return
+send_keys uia type:15 Tab type:3 Tab type:2026 Return
 if wait_for grep -q 'Zadaj rok' "$WORK/uia-focus"; then
     report pass "UI Automation: the focus moves from field to field"
 else

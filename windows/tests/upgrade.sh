@@ -55,8 +55,8 @@ entries() { # one line per Vikorel entry in Add/Remove Programs: where, version,
 # focus, which the running program's window holds.
 focus_installer() {
     local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Inštalácia programu Vikorel' | tail -1) &&
-        timeout 10 xdotool windowfocus --sync "$window"
+    window=$(find_window 30 '^Inštalácia programu Vikorel' newest) &&
+        bounded 10 "focusing the installer" xdotool windowfocus --sync "$window"
 }
 dialog() { wine "$OUT/build/dialog_text.exe" 2>/dev/null | tr -d '\r'; }
 dialog_says() { dialog | grep -qF -- "$1"; }
@@ -146,7 +146,7 @@ setup_pid=$!
 refusal="Je nainštalovaný Vikorel $later, novší ako táto verzia $VERSION. Staršiu verziu nainštalujete, až keď novšiu odinštalujete."
 wait_for dialog_says "Static: $refusal" || true
 expect_text "interactive N over N+1: says why" "Static: $refusal" "$(dialog | grep -F Static:)"
-keys Return
+send_keys upgrade Return
 end_of_setup
 expect_text "interactive N over N+1: refused after OK" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
 upgraded "N+1 after both refusals"
@@ -160,23 +160,23 @@ wine "$setup_later" &
 setup_pid=$!
 focus_installer || true
 wait_for dialog_says "Button: &Súhlasím" || true
-keys Return # the licence: agree
+send_keys upgrade Return # the licence: agree
 wait_for dialog_says "Button: Nainštalovať iba pre mňa" || true
-keys Return # for all users, as N
+send_keys upgrade Return # for all users, as N
 wait_for dialog_says "Button: &Nainštalovať" || true
 expect_text "interactive N+1: proposes N's folder" "Edit: $chosen" "$(dialog | grep -F Edit:)"
-keys Return # install
+send_keys upgrade Return # install
 running="Vikorel je spustený. Zatvorte ho a skúste to znova, alebo zrušte a nič sa nezmení."
 wait_for dialog_says "Static: $running" || true
 expect_text "interactive N+1 while N runs: asks to close Vikorel" "Static: $running" "$(dialog | grep -F Static:)"
 expect_same_file "interactive N+1 while it asks: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
 close_program
 focus_installer || true
-keys Return # try again
+send_keys upgrade Return # try again
 wait_for dialog_says "Button: &Dokončiť" || true
 expect_text "interactive N+1, Vikorel closed: finished" \
     "Static: Program Vikorel $later bol nainštalovaný do vášho počítača." "$(dialog | grep -F 'bol nainštalovaný')"
-keys Return # finish, which starts the program
+send_keys upgrade Return # finish, which starts the program
 end_of_setup
 expect_text "interactive N+1: exit status" 0 "$status"
 find_program_window
@@ -206,12 +206,12 @@ wine "$setup_later" /D="$given" &
 setup_pid=$!
 focus_installer || true
 wait_for dialog_says "Button: &Súhlasím" || true
-keys Return # the licence: agree
+send_keys upgrade Return # the licence: agree
 wait_for dialog_says "Button: Nainštalovať iba pre mňa" || true
-keys Return # for all users
+send_keys upgrade Return # for all users
 wait_for dialog_says "Button: &Nainštalovať" || true
 expect_text "interactive N+1 with /D: proposes the folder given" "Edit: $given" "$(dialog | grep -F Edit:)"
-keys Escape # cancel: nothing changes
+send_keys upgrade Escape # cancel: nothing changes
 end_of_setup
 expect_text "interactive N+1 with /D, cancelled: N+1 stays" "HKLM $later $chosen" "$(entries)"
 

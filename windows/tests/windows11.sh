@@ -65,14 +65,14 @@ for dpi in 96 144; do
         "background $expected_backdrop "*) report pass "$name: Windows 11's style ($backdrop)" ;;
         *) report fail "$name: Windows 11's style: $backdrop, not $expected_backdrop" ;;
         esac
-        keys type:15 Tab type:3 Tab type:2026 Return
-        tabs 1
+        send_keys windows11 type:15 Tab type:3 Tab type:2026 Return
+        send_keys windows11 Tab
         expect_text "$name: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
         xdotool key shift+Tab # the caret out of the result field
         import -window "$window" "$shot-weekday.png" || true
         weekday=$(measure "$shot-weekday.png" "$scale" 12 75 80 15)
         info=$(measure "$shot-weekday.png" "$scale" 12 115 169 90)
-        keys shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
+        send_keys windows11 shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
         import -window "$window" "$shot-rejection.png" || true
         rejection=$(measure "$shot-rejection.png" "$scale" 12 115 169 90)
         contrast_at_least "$name: the weekday" "$weekday" 4.5

@@ -101,8 +101,12 @@ key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-
 prefix=$cache/$qt_version-$key
 
 mkdir -p "$cache"
-exec 9>"$cache/.lock" # one build at a time; a second run waits and reuses it
-flock 9
+# One build at a time; a second run waits (an hour at most, saying who
+# builds) and reuses it.
+source "$here/../../tools/lib/waiting.sh"
+exec 9>"$cache/.lock"
+qt_builder() { lock_holder "$cache/.lock"; }
+wait_until 3600 "another build of Qt into $cache" qt_builder flock -n 9 || exit 1
 if [ -f "$prefix/.complete" ]; then
     echo "Qt $qt_version for Windows: cached in $prefix" >&2
     echo "$prefix"

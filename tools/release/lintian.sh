@@ -3,10 +3,10 @@
 # and with its notes: it must say nothing. Debian 12's lintian knows the
 # policy up to 4.6.2 and warns of any later Standards-Version; there only
 # that tag is left out.
-#   tests/package/lintian.sh CHANGES_FILE
+#   tools/release/lintian.sh CHANGES_FILE
 set -euo pipefail
-source "$(dirname "$0")/../../tools/lib/usage.sh"
-usage="tests/package/lintian.sh CHANGES_FILE"
+source "$(dirname "$0")/../lib/usage.sh"
+usage="tools/release/lintian.sh CHANGES_FILE"
 needs_arguments "$usage" 1 1 $#
 needs_file "$usage" "the .changes file" "$1"
 [[ $1 == *.changes ]] || refuse "$usage" "not a .changes file: '$1'"

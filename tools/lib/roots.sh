@@ -17,6 +17,7 @@
 # unpacked anew from it.
 # A failure inside new_root, which runs in $(...), stops the script.
 shopt -s inherit_errexit
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.sh"
 root_cache=${VIKOREL_ROOT_CACHE:-/var/tmp/vikorel-roots}
 # new_root runs in $(...), a subshell: the roots are listed in a file that
 # the exit trap of this shell reads.
@@ -37,7 +38,7 @@ new_root() {
     # Installed as make's own packages are: waiting for another package
     # manager's lock.
     command -v debootstrap >/dev/null ||
-        "$(dirname "${BASH_SOURCE[0]}")/../../tools/install-packages.sh" debootstrap >&2
+        "$(dirname "${BASH_SOURCE[0]}")/../install-packages.sh" debootstrap >&2
     mkdir -p "$root_cache"
     if [ ! -s "$base" ]; then
         echo "Making a Debian $release root with debootstrap (once; kept in $base)" >&2
@@ -97,15 +98,14 @@ share_apt_cache() {
 
 # Every root of a release shares its package cache, whose lock apt does not
 # wait for: one root installs at a time, the others wait their turn (at most
-# half an hour).
+# half an hour, saying who holds it).
 installing() {
     local root=$1 lock
     shift
     exec {lock}>"$apt_cache.lock"
-    if ! flock -n "$lock"; then
-        echo "Waiting for another root to finish installing (the package cache $apt_cache is shared)" >&2
-        flock -w 1800 "$lock" || { echo "FAIL: the package cache stayed locked for half an hour" >&2; exit 1; }
-    fi
+    cache_holder() { lock_holder "$apt_cache.lock"; }
+    wait_until 1800 "another root's install into the shared package cache $apt_cache" cache_holder \
+        flock -n "$lock" || { echo "FAIL: the package cache stayed locked for half an hour" >&2; exit 1; }
     in_root "$root" "$@"
     exec {lock}>&-
 }

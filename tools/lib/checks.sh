@@ -1,21 +1,36 @@
 # shellcheck shell=bash
-# What the shell tests share. Source it:
+# What the shell tests share: the desktop's, the package's, the Windows
+# tests under Wine, debian/tests and the release's checks. Source it:
 #   require TEST TOOL...    skips the test (exit 77) when a tool is not
 #                           installed; under CI=true that fails instead
-#   isolate SCRIPT ARGS...  runs the script again as the first process of a
+#   skip TEST REASON        says why the test cannot run here, and skips it
+#                           (exit 77); under CI=true fails instead
+#   isolate [--or-exit-trap] SCRIPT ARGS...
+#                           runs the script again as the first process of a
 #                           PID namespace of its own, with a network and X
 #                           socket folder of its own, or where none can be
-#                           made under the subreaper (call it first thing)
+#                           made under the subreaper (call it first thing);
+#                           with --or-exit-trap, where neither is there, the
+#                           script runs as it is and stop_everything ends
+#                           what it started
 #   stop_everything         ends every process the isolated script started
+#   stop_descendants        ends every process below this shell
 #   clean_up_at_exit        after work=$(mktemp -d): the scratch folder only
 #                           this user may enter; at exit everything the
 #                           test started is ended and the folder removed
 #   start_xvfb SIZE         starts Xvfb on a free display (screen WxHxDEPTH)
 #                           and exports DISPLAY; needs $work
-#   stop_program PID        ends a program the test started, and waits for it
+#   stop_program PID        ends a program the test started (SIGTERM; ten
+#                           seconds later SIGKILL), and waits for it
+#   await_program PID       waits for it to end (ten seconds, then SIGKILL)
+#                           and returns its exit status
+#   send_keys STEP WORD...  real key events to the focused window, paced as
+#                           a fast typist: type:TEXT types the text, any
+#                           other word is an xdotool key (Tab, ctrl+c); each
+#                           bounded, and one that hangs names STEP
 #   close_window WINDOW     asks the window to close, as a window manager's
 #                           close button does (python3-xlib)
-#   find_window SECONDS NAME
+#   find_window SECONDS NAME [newest]
 #                           prints the visible window whose name matches the
 #                           regex, once it shows; fails naming it if none
 #                           shows within SECONDS
@@ -31,6 +46,8 @@
 #   report pass|fail NAME   prints the outcome and counts it
 #   expect_text NAME EXPECTED ACTUAL
 #                           reports whether the two are the same
+#   expect_success NAME COMMAND...
+#                           reports whether the command succeeds
 #   summary                 prints the counts; exits 1 when anything failed
 #
 # A test that set -e stops, on a command's status it did not expect, says
@@ -52,10 +69,13 @@ require() {
         *) command -v "$tool" >/dev/null || missing="$missing $tool" ;;
         esac
     done
-    [ -z "$missing" ] && return 0
-    echo "not installed (make deps installs them):$missing"
+    [ -z "$missing" ] || skip "$test" "not installed (make deps installs them):$missing"
+}
+
+skip() {
+    echo "$2"
     if [ "${CI:-}" = true ]; then
-        echo "FAIL: CI runs the $test test, never skips it"
+        echo "FAIL: CI runs the $1 test, never skips it"
         exit 1
     fi
     echo "SKIP"
@@ -78,6 +98,8 @@ require() {
 # under the subreaper ($VIKOREL_SUBREAPER, built with the tests): what it
 # starts stays below it, also what daemonises itself, and is ended with it.
 isolate() {
+    local or_exit_trap=
+    [ "$1" = --or-exit-trap ] && or_exit_trap=1 && shift
     if [ -n "${VIKOREL_ISOLATED:-}" ]; then
         [ "$VIKOREL_ISOLATED" = namespace ] && [ "$$" -eq 1 ] && own_network_and_x_sockets
         return 0
@@ -92,6 +114,11 @@ isolate() {
     if [ -x "${VIKOREL_SUBREAPER:-}" ]; then
         echo "no PID namespace can be made here: isolated by a subreaper, which ends what the test leaves"
         VIKOREL_ISOLATED=subreaper exec "$VIKOREL_SUBREAPER" bash "$@"
+    fi
+    if [ -n "$or_exit_trap" ]; then
+        echo "no PID namespace here: what the test starts is stopped by its exit trap only"
+        VIKOREL_ISOLATED=exit-trap
+        return 0
     fi
     echo "FAIL: cannot make a PID namespace here (unshare ${user[*]} --fork --pid --mount-proc --net)," \
         "and no subreaper (VIKOREL_SUBREAPER) to fall back on"
@@ -129,21 +156,25 @@ descendants_of() {
 # Ends every process the isolated script started. In a namespace only its
 # first process may: elsewhere kill -1 would reach every process this user
 # may signal. Under the subreaper, whatever daemonised itself is a child of
-# this shell too.
+# this shell too; with only an exit trap, what daemonised itself is lost.
 stop_everything() {
     disown -a # ended on purpose: no "Killed" line for each
     case ${VIKOREL_ISOLATED:-} in
     namespace) [ $$ -eq 1 ] && kill -KILL -1 2>/dev/null ;;
-    subreaper)
-        local left
-        for _ in 1 2 3; do
-            left=$(descendants_of $$)
-            [ -z "$left" ] && break
-            # shellcheck disable=SC2086 # a list of process IDs
-            kill -KILL $left 2>/dev/null || true # some have ended meanwhile
-        done
-        ;;
+    subreaper | exit-trap) stop_descendants ;;
     esac
+    return 0
+}
+
+# Processes may start others while they are ended: three rounds.
+stop_descendants() {
+    local left
+    for _ in 1 2 3; do
+        left=$(descendants_of $$)
+        [ -z "$left" ] && break
+        # shellcheck disable=SC2086 # a list of process IDs
+        kill -KILL $left 2>/dev/null || true # some have ended meanwhile
+    done
     return 0
 }
 
@@ -178,12 +209,15 @@ bounded() {
 }
 
 # A window that closes while xdotool walks the window tree makes it fail
-# (BadWindow): the search is then made again, within the same bound.
+# (BadWindow): the search is then made again, within the same bound. Of
+# several, the first, or with "newest" the last that was mapped (a message
+# box above its owner).
 find_window() {
-    local until=$((SECONDS + $1)) found
+    local until=$((SECONDS + $1)) found pick="head"
+    [ "${3:-}" = newest ] && pick="tail"
     while [ "$SECONDS" -lt "$until" ]; do
         found=$(timeout --kill-after=5 $((until - SECONDS)) \
-            xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -1) || true
+            xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | "$pick" -1) || true
         if [ -n "$found" ]; then
             echo "$found"
             return 0
@@ -241,11 +275,26 @@ copy_focused_control() {
     printf '(nothing copied)'
 }
 
-# For at most ten seconds.
 stop_program() {
     kill "$1" 2>/dev/null || true
+    await_program "$1" || true
+}
+
+# For at most ten seconds; one that has not ended then is killed.
+await_program() {
     bounded 10 "waiting for the program to end" tail --pid="$1" -f /dev/null || kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null
+}
+
+send_keys() {
+    local step=$1 key
+    shift
+    for key; do
+        case $key in
+        type:*) bounded 10 "$step: typing ${key#type:}" xdotool type --delay 20 "${key#type:}" ;;
+        *) bounded 10 "$step: pressing $key" xdotool key --delay 20 "$key" ;;
+        esac
+    done
 }
 
 report() {
@@ -260,6 +309,12 @@ report() {
 
 expect_text() { # name, expected, actual
     if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
+}
+
+expect_success() { # name, command...
+    local name=$1
+    shift
+    if "$@"; then report pass "$name"; else report fail "$name"; fi
 }
 
 summary() {

@@ -5,10 +5,10 @@
 # tree. REUSE.toml needs reuse 4 or later (Debian 13's): with an older reuse,
 # or none, the test is skipped, as it is where lrc is not installed and
 # outside a git checkout (a package built from the source tarball).
-#   tests/release/licensing.sh SOURCE_DIR
+#   tools/release/licensing.sh SOURCE_DIR
 set -euo pipefail
-source "$(dirname "$0")/../../tools/lib/usage.sh"
-usage="tests/release/licensing.sh SOURCE_DIR"
+source "$(dirname "$0")/../lib/usage.sh"
+usage="tools/release/licensing.sh SOURCE_DIR"
 needs_arguments "$usage" 1 1 $#
 needs_directory "$usage" "the source" "$1"
 source=$(realpath "$1")
