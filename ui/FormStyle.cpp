@@ -1,6 +1,6 @@
 #include "ui/FormStyle.h"
 
-#include "ui/Memo.h"
+#include "ui/Contrast.h"
 
 #include <QFile>
 #include <QPainter>

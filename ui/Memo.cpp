@@ -1,5 +1,6 @@
 #include "ui/Memo.h"
 
+#include "ui/Contrast.h"
 #include "ui/ErrorBox.h"
 
 #include <QEvent>
@@ -9,14 +10,6 @@
 #include <cmath>
 
 namespace {
-
-double RelativeLuminance(const QColor& colour) {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
 
 // The colour mixed with white, in steps, until it reads on the background.
 // White reads on any background on which black does not, so this ends.
@@ -60,12 +53,6 @@ QColor Over(const QColor& colour, const QColor& backdrop) {
 }
 
 } // namespace
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = RelativeLuminance(a);
-    const double lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 TMemo::TMemo(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent) {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

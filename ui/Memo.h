@@ -4,9 +4,9 @@
 // The design's colours, black and red, assume a light button face. On a dark
 // one they would be unreadable, so there the box shows the palette's text
 // colour for black and a light red for red, each at a contrast of at least
-// 4.5 : 1. On a light face (any face on which black reads) they stay exact.
-// A translucent face (Windows 11's) is judged, and drawn, as it shows over
-// the window's background.
+// 4.5 : 1 (ContrastRatio, ui/Contrast.h). On a light face (any face on which black reads) they stay
+// exact. A translucent face (Windows 11's) is judged, and drawn, as it shows over the window's
+// background.
 //
 // Long lines wrap at word boundaries; a word wider than the box breaks where
 // it must. Qt's word-boundary wrapping measures the rest of the word for every
@@ -18,9 +18,6 @@
 
 #include <QPlainTextEdit>
 #include <optional>
-
-// The WCAG 2 contrast ratio of two colours, from 1 (none) to 21 (black on white).
-double ContrastRatio(const QColor& a, const QColor& b);
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT

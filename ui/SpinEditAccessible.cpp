@@ -132,10 +132,12 @@ private:
 
 } // namespace
 
-QAccessibleInterface* SpinEditAccessibleFactory(const QString& className, QObject* object) {
-    if (className != u"QLineEdit" || !object || !object->isWidgetType())
+// Qt asks for each class the object is, the most derived first: the editor
+// is known by its type and its place, whatever class name comes first.
+QAccessibleInterface* SpinEditAccessibleFactory(const QString&, QObject* object) {
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (!editor)
         return nullptr;
-    auto* editor = static_cast<QLineEdit*>(object);
     auto* field = qobject_cast<TSpinEdit*>(editor->parentWidget());
     if (!field || field->Editor() != editor)
         return nullptr;

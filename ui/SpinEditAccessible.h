@@ -12,6 +12,7 @@ class QObject;
 class QString;
 
 // An accessibility factory (QAccessible::installFactory): the interface for
-// the text part of a TSpinEdit, nothing for any other object. Qt calls it only
+// the text part of a TSpinEdit, nothing for any other object, whatever the
+// class name asked for. Qt calls it only
 // once a screen reader or another assistive tool is active.
 QAccessibleInterface* SpinEditAccessibleFactory(const QString& className, QObject* object);

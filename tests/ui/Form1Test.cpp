@@ -1,7 +1,9 @@
 // The window as a user meets it: start state, the ways to compute, the
-// results and messages, the keys on the button, and the error box.
+// results and messages, and the error box. The info box's own behaviour
+// (colours, wrapping, pastes) is in MemoTest, the button's keys in ButtonTest.
 #include "app/Application.h"
 #include "calc/Weekday.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/Button.h"
 #include "ui/ErrorBox.h"
 #include "ui/Memo.h"
@@ -39,9 +41,6 @@
 #endif
 
 namespace {
-
-const QString InfoText = QString::fromUtf8("Vikorel \nverzia: " VIKOREL_VERSION
-                                           "\n© 2026 Vikorel\n" VIKOREL_CONTACT " ");
 
 enum TTrigger { Click, AltP, EnterInField };
 
@@ -105,32 +104,6 @@ QTimer* RepeatTimerOf(QWidget* arrow) {
     return arrow->findChild<QTimer*>(QStringLiteral("repeatTimer"));
 }
 
-// A dark scheme in the manner of KDE's Breeze Dark, with the window text, the
-// text and the button text apart so that a wrong colour role shows.
-QPalette DarkPalette() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(42, 46, 50));
-    dark.setColor(QPalette::Button, QColor(49, 54, 59));
-    dark.setColor(QPalette::Base, QColor(27, 30, 32));
-    dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
-    dark.setColor(QPalette::Text, QColor(235, 235, 235));
-    dark.setColor(QPalette::ButtonText, QColor(200, 200, 200));
-    return dark;
-}
-
-// Windows 11's dark scheme as its style gives it: the button face is white at
-// 6 %, nearly clear over the dark window.
-QPalette TranslucentDarkPalette() {
-    QPalette dark = DarkPalette();
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    dark.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xFF, 0x0F));
-    dark.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF, 0x0B));
-    return dark;
-}
-
-enum TMemoState { AtStart, AfterWeekday, AfterRejection };
-enum TScheme { DefaultScheme, DarkScheme, TranslucentDarkScheme };
-
 class TThrowingObject : public QObject {
 public:
     bool event(QEvent* e) override {
@@ -172,13 +145,6 @@ class Form1Test : public QObject {
     std::unique_ptr<TForm1> form;
     QPalette schemeAtStart;
 
-    void BringMemoTo(TMemoState state) {
-        if (state == AtStart)
-            return;
-        EnterDate(state == AfterWeekday ? "1" : "30", "2", "2001");
-        form->Button1Click();
-    }
-
     void Type(TSpinEdit* field, const QString& text) {
         field->setFocus(Qt::TabFocusReason);
         field->Editor()->selectAll();
@@ -194,9 +160,7 @@ private slots:
     void initTestCase() { schemeAtStart = QApplication::palette(); }
     void init() {
         form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(*form));
     }
     void cleanup() {
         form.reset();
@@ -363,40 +327,6 @@ private slots:
         QCOMPARE(form->Edit1->text(), QString("utorok"));
         QCOMPARE(form->Memo1->toPlainText(), InfoText);
         QCOMPARE(MemoColour(*form), QColor(Qt::black));
-    }
-
-    void keysOnTheButton_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("computes");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << true;
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
-        QTest::newRow("Space") << int(Qt::Key_Space) << 0 << true;
-        QTest::newRow("P alone") << int(Qt::Key_P) << 0 << true;
-        QTest::newRow("Alt+P") << int(Qt::Key_P) << int(Qt::AltModifier) << true;
-        QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
-        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
-        QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
-        QTest::newRow("another letter") << int(Qt::Key_Q) << 0 << false;
-        QTest::newRow("Shift+P") << int(Qt::Key_P) << int(Qt::ShiftModifier) << false;
-        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << int(Qt::ControlModifier) << false;
-    }
-    void keysOnTheButton() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(bool, computes);
-        form->Button1->setFocus(Qt::TabFocusReason);
-        QSignalSpy clicks(form->Button1, &QPushButton::clicked);
-        QTest::keyClick(form->Button1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        if (computes) {
-            QCOMPARE(clicks.count(), 1);
-            QCOMPARE(form->Edit1->text(), QString("pondelok"));
-        } else {
-            // A click still to come would be an animated one, which shows the button down.
-            QVERIFY(!form->Button1->isDown());
-            QCOMPARE(clicks.count(), 0);
-            QCOMPARE(form->Edit1->text(), QString());
-        }
     }
 
     void enterInTheResultOrTheInfoBoxComputesNothing() {
@@ -606,69 +536,6 @@ private slots:
         QVERIFY2(clock.elapsed() < 450, qPrintable(QString::number(clock.elapsed())));
     }
 
-    void infoBoxIsReadableInEveryScheme_data() {
-        QTest::addColumn<int>("scheme");
-        QTest::addColumn<int>("state");
-        QTest::newRow("default scheme at start is the window text")
-            << int(DefaultScheme) << int(AtStart);
-        QTest::newRow("default scheme after a weekday is exactly black")
-            << int(DefaultScheme) << int(AfterWeekday);
-        QTest::newRow("default scheme after a rejection is exactly red")
-            << int(DefaultScheme) << int(AfterRejection);
-        for (const auto& [name, scheme] : {std::pair("dark", DarkScheme),
-                                           std::pair("translucent dark", TranslucentDarkScheme)}) {
-            QTest::addRow("%s scheme at start", name) << int(scheme) << int(AtStart);
-            QTest::addRow("%s scheme after a weekday", name) << int(scheme) << int(AfterWeekday);
-            QTest::addRow("%s scheme after a rejection", name)
-                << int(scheme) << int(AfterRejection);
-        }
-    }
-    void infoBoxIsReadableInEveryScheme() {
-        QFETCH(int, scheme);
-        QFETCH(int, state);
-        if (scheme != DefaultScheme) {
-            QApplication::setPalette(scheme == DarkScheme ? DarkPalette()
-                                                          : TranslucentDarkPalette());
-            init(); // the window as it opens under the scheme
-        }
-        BringMemoTo(TMemoState(state));
-        const QColor text = form->Memo1->FontColour();
-        const QColor background = form->Memo1->BackgroundColour();
-        if (scheme == TranslucentDarkScheme) {
-            // Judged as drawn: the box's pixels between its lines of text.
-            QCOMPARE(background.alpha(), 255);
-            const QImage drawn = form->Memo1->grab().toImage();
-            QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() - 8), background);
-        } else {
-            QCOMPARE(background, form->palette().color(QPalette::Button));
-        }
-        if (scheme != DefaultScheme) {
-            const double contrast = ContrastRatio(text, background);
-            qInfo("contrast %.2f : 1 (%s on %s)", contrast, qPrintable(text.name()),
-                  qPrintable(background.name()));
-            QVERIFY(contrast >= 4.5);
-            // A rejection stays recognisably red; the info text is not red.
-            const int hue = text.hsvHue(); // -1 for a grey
-            const bool red = hue >= 0 && (hue <= 20 || hue >= 340) && text.hsvSaturationF() >= 0.4;
-            QVERIFY2(red == (state == AfterRejection), qPrintable(text.name()));
-        } else {
-            const QColor designed[] = {form->palette().color(QPalette::WindowText), QColor(0, 0, 0),
-                                       QColor(255, 0, 0)};
-            QCOMPARE(text, designed[state]);
-        }
-    }
-
-    void infoBoxFollowsASchemeChangeAndKeepsItsText() {
-        BringMemoTo(AfterRejection);
-        QApplication::setPalette(DarkPalette());
-        QTRY_COMPARE(form->Memo1->BackgroundColour(), DarkPalette().color(QPalette::Button));
-        QCOMPARE(form->Memo1->toPlainText(), QString::fromUtf8(CommonFebruaryMessage.data()));
-        QVERIFY(ContrastRatio(form->Memo1->FontColour(), form->Memo1->BackgroundColour()) >= 4.5);
-        QApplication::setPalette(schemeAtStart);
-        QTRY_COMPARE(form->Memo1->FontColour(), QColor(255, 0, 0));
-        QCOMPARE(form->Memo1->BackgroundColour(), schemeAtStart.color(QPalette::Button));
-    }
-
     void captionAndStartTextHaveTheWindowTextColour() {
         QApplication::setPalette(DarkPalette());
         init();
@@ -719,23 +586,6 @@ private slots:
         QCOMPARE(form->Edit1->text().size(), longText.size());
     }
 
-    void infoBoxWrapsLongLinesAndWordsWithinItsWidth_data() {
-        QTest::addColumn<QString>("line");
-        QTest::newRow("the 30-day message wraps at its blanks")
-            << QString::fromUtf8(ThirtyDayMonthMessage.data());
-        QTest::newRow("a word wider than the box is broken at its edge") << QString(60, u'W');
-    }
-    void infoBoxWrapsLongLinesAndWordsWithinItsWidth() {
-        QFETCH(QString, line);
-        form->Memo1->setPlainText(line);
-        const QTextLayout* layout = form->Memo1->document()->firstBlock().layout();
-        QVERIFY(layout->lineCount() > 1);
-        for (int i = 0; i < layout->lineCount(); ++i)
-            QVERIFY(layout->lineAt(i).naturalTextWidth() <= form->Memo1->viewport()->width());
-        QVERIFY(!form->Memo1->horizontalScrollBar()->isVisible());
-        QVERIFY(!form->Memo1->verticalScrollBar()->isVisible());
-    }
-
     // Computations keep nothing: after the first hundred, ten thousand more,
     // accepted and rejected, leave as many objects and as much memory; also
     // while a screen reader listens, when each one is announced.
@@ -772,42 +622,9 @@ private slots:
         QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
     }
 
-    // A word longer than any line breaks anywhere; while the box holds one,
-    // every line does, and once it is gone lines break at blanks again.
-    void infoBoxBreaksAtBlanksAgainOnceALongWordIsGone() {
-        const QString message = QString::fromUtf8(ThirtyDayMonthMessage.data());
-        const QString longWord(TMemo::LongestWrappedWord + 1, QChar(u'W'));
-        const auto linesEndAtBlanks = [&] {
-            const QTextBlock block = form->Memo1->document()->firstBlock();
-            for (int i = 0; i + 1 < block.layout()->lineCount(); ++i) {
-                const QTextLine line = block.layout()->lineAt(i);
-                if (!block.text().at(line.textStart() + line.textLength() - 1).isSpace())
-                    return false;
-            }
-            return true;
-        };
-        form->Memo1->setPlainText(message);
-        QVERIFY(linesEndAtBlanks());
-
-        QApplication::clipboard()->setText(longWord + u' ' + message);
-        form->Memo1->setFocus(Qt::TabFocusReason);
-        form->Memo1->selectAll();
-        form->Memo1->paste();
-        QVERIFY(form->Memo1->WrapsAnywhere());
-        QTest::keyClick(form->Memo1, Qt::Key_Backspace); // typing keeps the mode
-        QVERIFY(form->Memo1->WrapsAnywhere());
-
-        QTextCursor cursor(form->Memo1->document());
-        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
-                            longWord.size() + 1);
-        cursor.removeSelectedText();
-        QVERIFY(!form->Memo1->WrapsAnywhere());
-        QCOMPARE(form->Memo1->toPlainText(), message.chopped(1));
-        QVERIFY(linesEndAtBlanks());
-    }
-
-    // A megabyte pasted anywhere arrives whole (the year field keeps its four
-    // characters), and the window still answers at once.
+    // A megabyte pasted into any field arrives whole (the year field keeps its
+    // four characters), and the window still answers at once. (The info box's
+    // pastes: MemoTest.)
     void megabytePasteArrivesWholeAndIsAnswered() {
         const QString megabyte(1 << 20, QChar(u'7'));
         QApplication::clipboard()->setText(megabyte);
@@ -826,26 +643,10 @@ private slots:
         // Too long for an integer, the day and the month read as 1: 1 January 7777.
         QTest::keyClick(form->SpinEdit3->Editor(), Qt::Key_Return);
         QCOMPARE(form->Edit1->text(), QString::fromUtf8(ComputeWeekday(1, 1, 7777).Text.data()));
-        // The info box takes a megabyte of lines, and one word of a megabyte.
-        const QString lines = QString("7777777 777777 7777\n").repeated(1 << 16);
-        for (const QString& pasted : {lines, megabyte}) {
-            QApplication::clipboard()->setText(pasted);
-            form->Memo1->setFocus(Qt::TabFocusReason);
-            form->Memo1->selectAll();
-            form->Memo1->paste();
-            QCOMPARE(form->Memo1->toPlainText(), pasted);
-            QTest::keyClick(form->Memo1, Qt::Key_P, Qt::AltModifier);
-            QCOMPARE(form->Memo1->toPlainText(), InfoText);
-        }
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Vikorel"));
-    Form1Test test;
-    return QTest::qExec(&test, argc, argv);
-}
+VIKOREL_WINDOW_TEST_MAIN(Form1Test)
 
 #include "Form1Test.moc"

@@ -3,7 +3,7 @@
 // Fusion, GTK's themes) is measured on pixels by tests/look.
 #include "ui/FormStyle.h"
 
-#include "ui/Memo.h"
+#include "ui/Contrast.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,9 @@
 // with their hint, label, value and text. What it speaks (new values, every
 // computation's outcome) is proven under a real screen reader in tests/a11y:
 // the offscreen platform has no accessibility bridge, so no event is sent here.
+#include "tests/ui/WindowFixture.h"
 #include "ui/SpinEdit.h"
+#include "ui/SpinEditAccessible.h"
 #include "ui/Unit1.h"
 
 #include <QAccessible>
@@ -61,9 +63,7 @@ class ScreenReaderTest : public QObject {
 private slots:
     void init() {
         form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(*form));
     }
     void cleanup() { form.reset(); }
 
@@ -104,6 +104,39 @@ private slots:
         QCOMPARE(labels.size(), labelled ? 1 : 0);
         if (labelled)
             QCOMPARE(labels.first().first->object(), form->Label1);
+    }
+
+    // The factory knows a field's editor by its type and place, whatever class
+    // name Qt asks with (the most derived first), and nothing else.
+    void factoryKnowsTheEditorByTypeNotByName_data() {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<int>("object");
+        QTest::addColumn<bool>("served");
+        enum { DayEditor, ResultField, DayField };
+        QTest::newRow("the day's editor asked as a QLineEdit")
+            << "QLineEdit" << int(DayEditor) << true;
+        QTest::newRow("the day's editor asked by a class of its own")
+            << "TSpinLineEdit" << int(DayEditor) << true;
+        QTest::newRow("another line edit, the result field")
+            << "QLineEdit" << int(ResultField) << false;
+        QTest::newRow("the field around the editor, by a line edit's name")
+            << "QLineEdit" << int(DayField) << false;
+    }
+    void factoryKnowsTheEditorByTypeNotByName() {
+        QFETCH(QString, className);
+        QFETCH(int, object);
+        QFETCH(bool, served);
+        QObject* asked = std::array<QObject*, 3>{form->SpinEdit1->Editor(), form->Edit1,
+                                                 form->SpinEdit1}[object];
+        QAccessibleInterface* made = SpinEditAccessibleFactory(className, asked);
+        QCOMPARE(made != nullptr, served);
+        if (!made)
+            return;
+        // Qt's cache owns an interface, and deletes it by its id.
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(made);
+        const QAccessible::Role role = made->role();
+        QAccessible::deleteAccessibleInterface(id);
+        QCOMPARE(role, QAccessible::SpinBox);
     }
 
     void fieldValueFollowsItsText_data() {

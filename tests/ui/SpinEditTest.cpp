@@ -1,11 +1,11 @@
-// The spin field on its own: reading, typing, clamping, stepping, repeating.
+// The spin field on its own: reading, typing, clamping, stepping by its
+// arrows. How an arrow repeats while held is in SpinButtonTest.
 #include "ui/SpinEdit.h"
 
 #include "ui/SpinButton.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -350,48 +350,6 @@ private slots:
         QVERIFY(hit != nullptr);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f.field, onField));
         QCOMPARE(f.field->Text(), after);
-    }
-
-    void heldArrowRepeatsAfter400ThenEvery100Ms() {
-        TFixture f;
-        f.field->SetRange(0, 1000);
-        f.SetText("0");
-        QList<qint64> stepTimes;
-        QElapsedTimer clock;
-        connect(f.field->Editor(), &QLineEdit::textChanged, f.field,
-                [&] { stepTimes << clock.elapsed(); });
-        clock.start();
-        QTest::mousePress(f.field->UpButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 6, 5000);
-        QTest::mouseRelease(f.field->UpButton(), Qt::LeftButton);
-        // The first repeat 400 ms after the press: Qt's own buttons repeat after
-        // 300 ms and its spin boxes after 500 ms.
-        QVERIFY2(stepTimes.first() >= 400 && stepTimes.first() < 500,
-                 qPrintable(QString::number(stepTimes.first())));
-        // Five further steps, each aimed at its own time from the press: 500 ms
-        // apart at the design's 100 ms (750 at the 150 ms of Qt's spin boxes).
-        const qint64 fiveRepeats = stepTimes.at(5) - stepTimes.at(0);
-        QVERIFY2(fiveRepeats >= 480 && fiveRepeats < 650, qPrintable(QString::number(fiveRepeats)));
-        const QTimer* repeat = f.field->UpButton()->findChild<QTimer*>("repeatTimer");
-        QVERIFY2(!repeat->isActive(), "the release stops the repeat: no step is left to come");
-        QCOMPARE(f.field->Value(), 7); // and, over the arrow, steps once more
-    }
-
-    void heldArrowStopsStepsWhileThePointerIsOffIt() {
-        TFixture f;
-        f.field->SetRange(0, 1000);
-        f.SetText("0");
-        TSpinButton* arrow = f.field->UpButton();
-        const QTimer* repeat = arrow->findChild<QTimer*>("repeatTimer");
-        QTest::mousePress(arrow, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 1, 5000);
-        QTest::mouseMove(arrow, QPoint(-30, -30)); // slides off, still held
-        QSignalSpy ticks(repeat, &QTimer::timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 5000); // three repeats came...
-        QCOMPARE(f.field->Value(), 1);                      // ...and stepped nothing
-        QTest::mouseMove(arrow);                            // back on it
-        QTRY_COMPARE_WITH_TIMEOUT(f.field->Value(), 2, 5000);
-        QTest::mouseRelease(arrow, Qt::LeftButton);
     }
 
     void maximumLengthRefusesTypingAndTruncatesPaste() {
