@@ -46,10 +46,7 @@ has_plugin() { compgen -G "$qt_plugins/$1" >/dev/null; }
 wm_pid=
 stop_wm() {
     [ -n "$wm_pid" ] || return 0
-    kill "$wm_pid" 2>/dev/null || true
-    bounded 10 "waiting for the window manager to end" tail --pid="$wm_pid" -f /dev/null ||
-        kill -KILL "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
+    stop_program "$wm_pid"
     wm_pid=
 }
 # A window manager announces itself on the root window once it manages.
@@ -88,15 +85,16 @@ framed() {
     bounded 5 "asking for window $1's frame" xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =
 }
 
-# Sets up the style, scheme and scale that the words of $case name
-# (style=NAME theme=NAME gtk=NAME scheme=NAME factor=S dpi=D): the X
-# resources and KDE's colours here, the rest in case_env for `env`.
+# A case is the words of a style, scheme and scale: style=NAME theme=NAME
+# gtk=NAME scheme=NAME factor=S dpi=D.
+# Sets up the style, scheme and scale of the case: the X resources and KDE's
+# colours here, the rest in case_env for `env`.
 case_env=()
-set_up_case() {
+set_up_case() { # case
     local word
     case_env=()
     bounded 10 "removing the X resources" xrdb -remove
-    for word in $case; do
+    for word in $1; do
         case $word in
         style=*) case_env+=("QT_STYLE_OVERRIDE=${word#style=}") ;;
         theme=*) case_env+=("QT_QPA_PLATFORMTHEME=${word#theme=}") ;;
@@ -123,9 +121,9 @@ kde_scheme() {
     printf '[Style]\nAnimationsEnabled=false\n' >"$XDG_CONFIG_HOME/breezerc"
 }
 
-scale_of() {
+scale_of() { # case
     local word
-    for word in $case; do
+    for word in $1; do
         case $word in
         factor=*) echo "${word#factor=}" && return ;;
         dpi=*) awk -v dpi="${word#dpi=}" 'BEGIN { print dpi / 96 }' && return ;;
@@ -136,12 +134,12 @@ scale_of() {
 
 # The stock controls' edges, once per style, scheme and scale.
 declare -A stock
-measure_stock() {
-    local key=$case name ratio
+measure_stock() { # case, after set_up_case
+    local key=$1 name ratio
     [ -n "${stock[$key.LineEdit]:-}" ] && return 0
     local out
-    out=$(bounded 30 "the stock window ($case)" env "${case_env[@]}" "$probe" stock "$shots/stock_${case// /_}.png" 2>/dev/null) || {
-        report fail "stock controls under $case could not be measured"
+    out=$(bounded 30 "the stock window ($1)" env "${case_env[@]}" "$probe" stock "$shots/stock_${1// /_}.png" 2>/dev/null) || {
+        report fail "stock controls under $1 could not be measured"
         return 1
     }
     # The weakest of the copies of each kind.
@@ -152,14 +150,22 @@ measure_stock() {
     done < <(grep '^edge ' <<<"$out")
 }
 
+# A window the server cannot show yet (being reparented by the window
+# manager) cannot be grabbed: wait_for measures it again until it can.
+measure_window() { # window, scale, screenshot: prints the probe's measures
+    local out
+    out=$(bounded 30 "measuring window $1" "$probe" window "$1" "$2" "$3" 2>/dev/null) && [ -n "$out" ] &&
+        echo "$out"
+}
+
 # Opens the window, measures it, closes it, and judges it.
-check() {
-    local wm=$1 contrast=$2 scale label
-    scale=$(scale_of)
+check() { # window manager, normal|high contrast, case
+    local wm=$1 contrast=$2 case=$3 scale label
+    scale=$(scale_of "$case")
     label="[$wm, ${case// /, }]"
     [[ -z ${VIKOREL_LOOK_ONLY:-} || $label =~ $VIKOREL_LOOK_ONLY ]] || return 0
-    set_up_case
-    measure_stock || return 0
+    set_up_case "$case"
+    measure_stock "$case" || return 0
     env "${case_env[@]}" "$program" 2>/dev/null &
     local pid=$! window out
     window=$(find_window 20 '^Vikorel$') || true
@@ -169,14 +175,7 @@ check() {
         return 0
     fi
     wait_for framed "$window" || true # said on stderr
-    # A window the server cannot show yet (being reparented by the window
-    # manager) cannot be grabbed: measured again until it can.
-    measure() {
-        out=$(bounded 30 "measuring $label" "$probe" window "$window" "$scale" \
-            "$shots/${wm}_${case// /_}.png" 2>/dev/null) && [ -n "$out" ]
-    }
-    out=
-    wait_for measure || true
+    out=$(wait_for measure_window "$window" "$scale" "$shots/${wm}_${case// /_}.png") || true
     stop_program "$pid"
     local problems=() size
     size=$(awk '$1 == "size" { print $2 "x" $3 }' <<<"$out")
@@ -209,10 +208,10 @@ check() {
 
 # Grabs the window into $2 once the design rectangle $4 differs from the
 # one in $3.
-grab_once_changed() { # window, shot, earlier shot, LEFT,TOP,WIDTH,HEIGHT
-    bounded 30 "grabbing $1" "$probe" window "$1" "$scale" "$2" >/dev/null || return 1
+grab_once_changed() { # window, scale, shot, earlier shot, LEFT,TOP,WIDTH,HEIGHT
+    bounded 30 "grabbing $1" "$probe" window "$1" "$2" "$3" >/dev/null || return 1
     local differing
-    differing=$("$probe" compare "$2" "$3" "$4,$scale" 2>/dev/null | awk '{ print $2 }') || true
+    differing=$("$probe" compare "$3" "$4" "$5,$2" 2>/dev/null | awk '{ print $2 }') || true
     [ "${differing:-0}" -gt 0 ]
 }
 
@@ -222,21 +221,21 @@ grab_once_changed() { # window, shot, earlier shot, LEFT,TOP,WIDTH,HEIGHT
 # Alt is released, a 2 typed into the field with the focus (the day's place
 # in both windows) shows once every repaint asked for before it has been
 # drawn, the release's among them.
-grab_alt() { # name pattern, files prefix
-    local window
+grab_alt() { # name pattern, scale, files prefix
+    local scale=$2 window
     window=$(find_window 20 "$1") || true
     [ -n "$window" ] || return 1
     wait_for framed "$window" || true # said on stderr
     bounded 20 "focusing $1" xdotool windowfocus --sync "$window" || true
-    wait_for bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$2-rest.png" >/dev/null || true
+    wait_for bounded 30 "grabbing $1" "$probe" window "$window" "$scale" "$3-rest.png" >/dev/null || true
     bounded 10 "holding Alt" xdotool keydown alt
     bounded 10 "pressing P with Alt held" xdotool key p
     local status=0
-    wait_for grab_once_changed "$window" "$2-held.png" "$2-rest.png" 8,72,97,21 || status=$?
+    wait_for grab_once_changed "$window" "$scale" "$3-held.png" "$3-rest.png" 8,72,97,21 || status=$?
     bounded 10 "releasing Alt" xdotool keyup alt
     [ "$status" -eq 0 ] || return "$status"
     bounded 10 "typing 2 after releasing Alt" xdotool key 2
-    wait_for grab_once_changed "$window" "$2-released.png" "$2-held.png" 8,32,41,22
+    wait_for grab_once_changed "$window" "$scale" "$3-released.png" "$3-held.png" 8,32,41,22
 }
 
 # The button's accelerator looks as a stock button's does in the same style,
@@ -249,20 +248,20 @@ state_words() {
     released) echo "once Alt is released" ;;
     esac
 }
-check_accelerator() {
-    local wm=$1 scale label pid problems=()
-    scale=$(scale_of)
+check_accelerator() { # window manager, case
+    local wm=$1 case=$2 scale label pid problems=()
+    scale=$(scale_of "$case")
     label="[$wm, ${case// /, }] accelerator"
     [[ -z ${VIKOREL_LOOK_ONLY:-} || $label =~ $VIKOREL_LOOK_ONLY ]] || return 0
-    set_up_case
+    set_up_case "$case"
     env "${case_env[@]}" "$program" 2>/dev/null &
     pid=$!
-    grab_alt '^Vikorel$' "$shots/${wm}_${case// /_}_alt" ||
+    grab_alt '^Vikorel$' "$scale" "$shots/${wm}_${case// /_}_alt" ||
         problems+=("Vikorel's result field never filled, or its day field never took the 2")
     stop_program "$pid"
     env "${case_env[@]}" "$probe" button 2>/dev/null &
     pid=$!
-    grab_alt '^Stock button$' "$shots/stock_${case// /_}_alt" ||
+    grab_alt '^Stock button$' "$scale" "$shots/stock_${case// /_}_alt" ||
         problems+=("the stock button's result field never filled, or its other field never took the 2")
     stop_program "$pid"
     local state differing
@@ -298,18 +297,15 @@ for wm in "${wms[@]}"; do
     start_wm "$wm" || continue
     for look in "${looks[@]}"; do
         for scale in $scales; do
-            case="$look $scale"
-            check "$wm" normal
+            check "$wm" normal "$look $scale"
         done
     done
     for look in "${looks[@]}"; do
-        case="$look factor=1.5"
-        check_accelerator "$wm"
+        check_accelerator "$wm" "$look factor=1.5"
     done
     for look in "${high_contrast[@]}"; do
         for scale in factor=1 factor=1.5 factor=2; do
-            case="$look $scale"
-            check "$wm" high
+            check "$wm" high "$look $scale"
         done
     done
 done
