@@ -1,6 +1,7 @@
 # Vikorel: every command a developer or CI needs, over CMake.
 #   make run    installs what is missing, builds, opens the window
 #   make test   installs what is missing, builds, runs every test
+#   make help   lists every target, from the "## " note on its line
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 FUZZ_SECONDS ?= 60
@@ -33,10 +34,13 @@ TEST_PACKAGES := $(DESKTOP_TEST_PACKAGES) weston \
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: release release-rehearsal lint deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: help release release-rehearsal lint deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+
+help: ## lists these targets
+	@awk -F ':[^#]*## ' '/^[a-z][a-z0-9-]*:[^#]*## / { printf "make %-26s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
 
 # Each set installs after the build tools: apt takes one install at a time.
-deps: build-deps test-deps bench-deps
+deps: build-deps test-deps bench-deps ## installs every Debian package the targets below need, and nothing else
 
 build-deps:
 	@tools/install-packages.sh $(BUILD_PACKAGES)
@@ -60,11 +64,11 @@ CMAKE_OPTIONS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVIKOREL_WERROR=ON \
 configure: build-deps
 	cmake -S . -B $(BUILD) $(CMAKE_OPTIONS)
 
-build: configure
+build: configure ## builds the program, the tests and the benchmarks
 	cmake --build $(BUILD)
 
 # Only the program: the tests and benchmarks are built by make test.
-run: configure
+run: configure ## installs what is missing, builds, opens the window
 	cmake --build $(BUILD) --target vikorel
 	./$(BUILD)/vikorel
 
@@ -73,7 +77,7 @@ run: configure
 # longer side by side than one after the other. Two tests at a time: the
 # package check's build (which yields) runs beside the tests that mostly wait
 # for a display or a screen reader.
-test:
+test: ## installs what is missing, builds, runs every test
 	$(MAKE) --no-print-directory -j2 build test-downloads
 	$(MAKE) --no-print-directory test-deps
 	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
@@ -89,22 +93,22 @@ DESKTOP_TESTS := ^(look|screen_reader|display_isolation|FormStyleTest|ScreenRead
 test-desktop-deps:
 	@tools/install-packages.sh $(shell tools/build-depends.sh) g++ $(DESKTOP_TEST_PACKAGES)
 
-test-desktop: test-desktop-deps
+test-desktop: test-desktop-deps ## only the look, screen-reader and isolation tests
 	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_OPTIONS) -DVIKOREL_BENCH=OFF
 	cmake --build $(DESKTOP_BUILD) --target vikorel look_probe subreaper FormStyleTest ScreenReaderTest
 	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure --parallel 2 -R '$(DESKTOP_TESTS)'
 
-test-debian13-desktop:
+test-debian13-desktop: ## test-desktop in a Debian 13 root, as CI runs it
 	$(SUDO) tests/debian13/run.sh . trixie desktop
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
 # of the committed tree. Takes minutes; not part of `make test`.
-test-debian13:
+test-debian13: ## make test in a clean Debian 13 root
 	$(SUDO) tests/debian13/run.sh .
 
 # The same in a clean root of Debian testing ("forky"): the next Qt, compiler
 # and CMake. make test there builds the package and runs lintian on it, too.
-test-debian-testing:
+test-debian-testing: ## make test in a clean root of Debian testing
 	$(SUDO) tests/debian13/run.sh . forky
 
 # Vikorel for Windows, cross-built in a clean Debian 13 root with MinGW-w64
@@ -113,23 +117,23 @@ test-debian-testing:
 # zip and the installer. test-windows runs every Windows test under Wine, or
 # those that ctest's arguments choose: make test-windows CTEST_ARGS='-R upgrade'.
 # CI runs test-windows after test; the first run builds Qt (about 30 minutes).
-windows:
+windows: ## the Windows downloads, cross-built in a Debian 13 root
 	$(SUDO) windows/run.sh build .
 
-test-windows:
+test-windows: ## the Windows build and its tests under Wine
 	$(SUDO) windows/run.sh test . $(CTEST_ARGS)
 
 # The Windows downloads built twice, from clones of the last commit at two
 # paths, one after the other, and compared byte for byte; diffoscope reports
 # where they differ (build/windows/reproducible). About 6 minutes with Qt cached.
-windows-reproducible:
+windows-reproducible: ## the Windows downloads built twice and compared
 	$(SUDO) windows/run.sh reproducible .
 
 # A release from a fresh clone of its tag (docs/releasing.md): the Windows
 # downloads, the Debian package, the source tarball, an SBOM for each, and
 # SHA256SUMS, signed when VIKOREL_GPG_KEY names an OpenPGP key. TAG defaults
 # to the tag of the checked-out commit. Output: build/release/vikorel-VERSION.
-release:
+release: ## a release from a fresh clone of its tag (TAG=)
 	@tools/install-packages.sh gnupg dpkg-dev
 	$(SUDO) env $(if $(VIKOREL_GPG_KEY),VIKOREL_GPG_KEY="$(VIKOREL_GPG_KEY)") $(if $(GNUPGHOME),GNUPGHOME="$(GNUPGHOME)") \
 		tools/release/release.sh . $(TAG)
@@ -137,7 +141,7 @@ release:
 # The next release rehearsed in a scratch clone: its version, NEWS and
 # changelog entries, a tag, make release with a throwaway key, and every
 # artefact checked for the new version. CI runs it after test-windows.
-release-rehearsal:
+release-rehearsal: ## the next release rehearsed in a scratch clone
 	@tools/install-packages.sh gnupg dpkg-dev
 	$(SUDO) tools/release/rehearsal.sh .
 
@@ -147,7 +151,7 @@ release-rehearsal:
 # writes into that tree and puts the packages beside it, so the checkout and
 # its parent stay clean.
 #   sudo apt install ./$(BUILD)/package/vikorel_1.0-1_amd64.deb
-package: test-deps
+package: test-deps ## the Debian source and binary packages, in build/package
 	rm -rf $(BUILD)/package
 	tools/source-tarball.sh $(BUILD)/package >/dev/null
 	tar -xf $(BUILD)/package/vikorel_*.orig.tar.xz -C $(BUILD)/package
@@ -159,43 +163,43 @@ package: test-deps
 # there, tested installed with autopkgtest, and by piuparts: install, purge,
 # and an upgrade from an earlier version built from the same source. Takes
 # many minutes.
-package-clean-roots:
+package-clean-roots: ## the package built and checked in clean Debian 12 and 13 roots
 	$(SUDO) tests/package/clean-roots.sh .
 
 # shellcheck over every shell script, clang-format's check over every C++
 # file: the project's own files only.
-lint:
+lint: ## shellcheck and clang-format over the project's own files
 	@tools/install-packages.sh shellcheck clang-format
 	tools/lint.sh
 
 # The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
-fuzz: build
+fuzz: build ## the weekday fuzzer for FUZZ_SECONDS
 	mkdir -p $(BUILD)/fuzz-corpus
 	./$(BUILD)/tests/fuzz/weekday_fuzz -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz-corpus
 
-bench: build
+bench: build ## the calculation's and the arrows' benchmarks
 	./$(BUILD)/bench/weekday_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/arrow_rhythm
 
 # A long paste into each control of the real window: 100 kB, 1 MB and 10 MB.
-bench-paste: build
+bench-paste: build ## long pastes into each control of the real window
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/paste_bench 100 1000 10000 2>/dev/null
 
 # The instructions (callgrind, which repeat where times do not) that a 1 MB
 # word pasted into the info box takes, in TMemo::insertFromMimeData and all
 # it calls. About two minutes.
-bench-paste-instructions: build bench-deps
+bench-paste-instructions: build bench-deps ## the instructions a 1 MB paste into the info box takes
 	QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file=$(BUILD)/paste.callgrind \
 		./$(BUILD)/bench/paste_bench --only=info 1000 >/dev/null 2>&1
 	callgrind_annotate --inclusive=yes $(BUILD)/paste.callgrind | grep -m1 'TMemo::insertFromMimeData'
 
-bench-startup: build bench-deps
+bench-startup: build bench-deps ## start-up against a bare and a stock Qt window
 	bench/startup.sh $(BUILD) 30 5
 
 # The real window, rendered offscreen, for the README.
-screenshot: build
+screenshot: build ## the real window, rendered to docs/screenshot.png
 	mkdir -p docs
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/window_screenshot docs/screenshot.png
 
-clean:
+clean: ## removes the build folders
 	rm -rf $(BUILD) $(DESKTOP_BUILD)

@@ -24,8 +24,8 @@
 // Prints one line per control, "edge NAME RATIO" and the ratio of each
 // side (left, right, top, bottom), and for a window "size W H"
 // (device pixels) and "shows-design yes|no". Keeps the screenshot.
+#include "ui/Contrast.h"
 #include "ui/DesignFont.h"
-#include "ui/Memo.h"
 
 #include <QApplication>
 #include <QGridLayout>
