@@ -10,10 +10,14 @@
 # also the tests under Wine (windows/tests), without the cross-built unit
 # tests.
 set -euo pipefail
+source "$(dirname "$0")/../tools/lib/usage.sh"
+usage="windows/build.sh PROJECT_DIR [OUT_DIR]"
+needs_arguments "$usage" 1 2 $#
+needs_directory "$usage" "the project" "$1"
+[ -n "${SOURCE_DATE_EPOCH:-}" ] || refuse "$usage" "SOURCE_DATE_EPOCH, the time of the commit being built, is not set"
 project=$1
 here=$project/windows
 out=${2:-$project/build/windows}
-: "${SOURCE_DATE_EPOCH:?the time of the commit being built}"
 export SOURCE_DATE_EPOCH
 case ${VIKOREL_WINDOWS_TESTS:=ON} in
 ON) testing=(-DBUILD_TESTING=ON -DVIKOREL_UNIT_TESTS=ON) ;;

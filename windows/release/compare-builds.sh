@@ -4,6 +4,11 @@
 # report in REPORT_DIR.
 #   windows/release/compare-builds.sh FIRST_RELEASE_DIR SECOND_RELEASE_DIR REPORT_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="windows/release/compare-builds.sh FIRST_RELEASE_DIR SECOND_RELEASE_DIR REPORT_DIR"
+needs_arguments "$usage" 3 3 $#
+needs_directory "$usage" "the first build's downloads" "$1"
+needs_directory "$usage" "the second build's downloads" "$2"
 first=$1
 second=$2
 report=$3

@@ -15,6 +15,11 @@
 # (windows/release/sign.sh); the zip and the installer carry the signed program.
 #   windows/release/package.sh PROJECT_DIR BUILD_DIR RELEASE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="windows/release/package.sh PROJECT_DIR BUILD_DIR RELEASE_DIR"
+needs_arguments "$usage" 3 3 $#
+needs_directory "$usage" "the project" "$1"
+needs_file "$usage" "the build's version file" "$2/version"
 project=$1
 build=$2
 release=$3

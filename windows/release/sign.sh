@@ -8,6 +8,11 @@
 # makensis for the installer and its uninstaller.
 #   windows/release/sign.sh FILE
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="windows/release/sign.sh FILE (with VIKOREL_SIGN_PKCS12 and VIKOREL_SIGN_PASSWORD set)"
+needs_arguments "$usage" 1 1 $#
+needs_file "$usage" "the program to sign" "$1"
+[ -n "${VIKOREL_SIGN_PKCS12:-}" ] || refuse "$usage" "VIKOREL_SIGN_PKCS12 names no certificate"
 file=$1
 options=(-pkcs12 "$VIKOREL_SIGN_PKCS12" -h sha256 -n Vikorel)
 if [ -n "${VIKOREL_SIGN_TIMESTAMP_URL:-}" ]; then

@@ -6,6 +6,10 @@
 # under Wine (windows/tests/CMakeLists.txt lists them), -R NAME for some.
 #   windows/tests/session.sh PROJECT_DIR [CTEST_ARGUMENT...]
 set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="windows/tests/session.sh PROJECT_DIR [CTEST_ARGUMENT...]"
+needs_arguments "$usage" 1 "" $#
+needs_directory "$usage" "the project" "$1"
 project=$1
 shift
 source "$project/tools/lib/checks.sh"

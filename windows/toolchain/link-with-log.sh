@@ -4,6 +4,9 @@
 # for windows/release/notices.py; its warnings and errors are passed on as well.
 #   link-with-log.sh LOG LINK_COMMAND...   (CMake's RULE_LAUNCH_LINK)
 set -uo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="link-with-log.sh LOG LINK_COMMAND..."
+needs_arguments "$usage" 2 "" $#
 log=$1
 shift
 "$@" -Wl,--verbose 2>"$log"
