@@ -52,10 +52,15 @@
 #
 # A test that set -e stops, on a command's status it did not expect, says
 # where, with which status and which command, rather than ending without a
-# FAIL line (an installer that returned 12, say).
+# FAIL line (an installer that returned 12, say): also inside a function
+# (errtrace), and only where set -e is in force, so that a command that fails
+# inside $(...), which goes on there, says nothing.
 passes=0
 failures=0
-trap 'echo "FAIL: stopped with status $? at line $LINENO of ${0##*/}: $(sed -n "${LINENO}s/^ *//p" "$0" 2>/dev/null)"' ERR
+set -o errtrace
+trap 'stopped_with=$?; [[ $- != *e* ]] ||
+    echo "FAIL: stopped with status $stopped_with at line $LINENO of ${BASH_SOURCE[0]##*/}:" \
+        "$(sed -n "${LINENO}s/^ *//p" "${BASH_SOURCE[0]}" 2>/dev/null)" >&2' ERR
 
 # The tests are registered whatever is installed, so that none goes missing
 # unnoticed; one whose tools are absent says which and is skipped, except in
