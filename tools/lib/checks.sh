@@ -58,6 +58,7 @@
 passes=0
 failures=0
 set -o errtrace
+# shellcheck disable=SC2154 # the trap's own variable, set as it starts
 trap 'stopped_with=$?; [[ $- != *e* ]] ||
     echo "FAIL: stopped with status $stopped_with at line $LINENO of ${BASH_SOURCE[0]##*/}:" \
         "$(sed -n "${LINENO}s/^ *//p" "${BASH_SOURCE[0]}" 2>/dev/null)" >&2' ERR
