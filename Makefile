@@ -150,7 +150,7 @@ release-rehearsal: ## the next release rehearsed in a scratch clone
 # $(BUILD)/package, with the committed debian/ added. dpkg-buildpackage
 # writes into that tree and puts the packages beside it, so the checkout and
 # its parent stay clean.
-#   sudo apt install ./$(BUILD)/package/vikorel_1.0-1_amd64.deb
+#   sudo apt install ./$(BUILD)/package/vikorel_*_amd64.deb
 package: test-deps ## the Debian source and binary packages, in build/package
 	rm -rf $(BUILD)/package
 	tools/source-tarball.sh $(BUILD)/package >/dev/null

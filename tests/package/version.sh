@@ -3,7 +3,9 @@
 # addresses) against what Debian's files and NEWS must write again: the
 # changelog's latest upstream version (before its Debian revision), the
 # maintainer's and upstream's address, the home page, and NEWS's latest
-# entry.
+# entry. The version is written by hand nowhere else (docs/releasing.md):
+# a doc or a comment that names it (its installer's file name, say)
+# would go stale with the next release.
 #   tests/package/version.sh SOURCE_DIR VERSION CONTACT HOMEPAGE
 set -euo pipefail
 source "$(dirname "$0")/../../tools/lib/usage.sh"
@@ -30,4 +32,15 @@ agree "debian/copyright's Upstream-Contact" "$(field copyright Upstream-Contact 
 agree "debian/copyright's Source" "$(field copyright Source)" "$homepage"
 agree "debian/upstream/metadata's Contact" "$(field upstream/metadata Contact | address)" "$contact"
 agree "debian/upstream/metadata's Repository-Browse" "$(field upstream/metadata Repository-Browse)" "$homepage"
+# A file name, a name, a tag or a define with this version in it, in any
+# file but the three that write it.
+escaped=${version//./\\.}
+written="(vikorel[-_]|Vikorel |verzia:? |VERSION=|[^0-9A-Za-z.]v)$escaped([^0-9]|\.[^0-9]|\$)"
+if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    stale=$(git -C "$source" grep -nE "$written" -- . ':!CMakeLists.txt' ':!NEWS' ':!debian/changelog' || true)
+else # an unpacked tarball, perhaps with build folders in it
+    stale=$(cd "$source" && grep -rnIE "$written" --exclude-dir='build*' --exclude-dir=.git . |
+        grep -vE '^\./(CMakeLists\.txt|NEWS|debian/changelog):' || true)
+fi
+expect_text "the version $version is written by hand only in CMakeLists.txt, NEWS and debian/changelog" "" "$stale"
 summary

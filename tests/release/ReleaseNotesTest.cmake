@@ -10,20 +10,20 @@ The file's own introduction, which is no release:
   Vikorel VERSION (YYYY-MM-DD)
 - not an item either
 
-Vikorel 1.1 (2027-03-01)
+Vikorel 0.2 (2027-03-01)
 ------------------------
 - Dates typed as 1.3.2027; the year [1900, 2050] & more <kept>,
   a back\slash too.
 - A second item.
 
-Vikorel 1.0 (2026-12-15)
+Vikorel 0.1 (2026-12-15)
 ------------------------
 - The first release.
 ]=])
 
-vikorel_read_news(${WORK_DIR}/NEWS 1.1)
+vikorel_read_news(${WORK_DIR}/NEWS 0.2)
 set(expected [=[
-    <release version="1.1" date="2027-03-01">
+    <release version="0.2" date="2027-03-01">
       <description>
         <ul>
           <li>Dates typed as 1.3.2027; the year [1900, 2050] &amp; more &lt;kept&gt;, a back\slash too.</li>
@@ -31,7 +31,7 @@ set(expected [=[
         </ul>
       </description>
     </release>
-    <release version="1.0" date="2026-12-15">
+    <release version="0.1" date="2026-12-15">
       <description>
         <ul>
           <li>The first release.</li>
@@ -46,7 +46,7 @@ if(NOT VIKOREL_RELEASE_DATE STREQUAL "2027-03-01")
     message(FATAL_ERROR "release date: got '${VIKOREL_RELEASE_DATE}'")
 endif()
 
-vikorel_read_news(${WORK_DIR}/NEWS 1.0)
+vikorel_read_news(${WORK_DIR}/NEWS 0.1)
 if(NOT VIKOREL_RELEASE_DATE STREQUAL "2026-12-15")
     message(FATAL_ERROR "an earlier release's date: got '${VIKOREL_RELEASE_DATE}'")
 endif()
@@ -55,10 +55,10 @@ endif()
 # FATAL_ERROR cannot be caught).
 file(WRITE ${WORK_DIR}/missing.cmake "list(APPEND CMAKE_MODULE_PATH ${MODULE_DIR})
 include(ReleaseNotes)
-vikorel_read_news(${WORK_DIR}/NEWS 1.2)\n")
+vikorel_read_news(${WORK_DIR}/NEWS 0.3)\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK_DIR}/missing.cmake RESULT_VARIABLE status
                 ERROR_VARIABLE error)
-if(status EQUAL 0 OR NOT error MATCHES "NEWS has no entry \"Vikorel 1.2")
+if(status EQUAL 0 OR NOT error MATCHES "NEWS has no entry \"Vikorel 0.3")
     message(FATAL_ERROR "a version without notes was taken: ${status} ${error}")
 endif()
 message(STATUS "release notes: as NEWS says")

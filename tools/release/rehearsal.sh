@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A rehearsal of the next release, as root (make release-rehearsal): in a
 # scratch clone of the checked-out commit, the steps of docs/releasing.md for
-# the next minor version (1.0 -> 1.1): the one line of CMakeLists.txt, an
+# the next patch version (1.0 -> 1.0.1): the one line of CMakeLists.txt, an
 # entry in NEWS and in debian/changelog, a commit and its tag; then
 # `make release` with a throwaway OpenPGP key. Every artefact must then say
 # the new version: the file names, the Debian package's version, both manual
@@ -25,9 +25,11 @@ clone=$scratch/vikorel
 git clone -q "$project" "$clone"
 git -C "$clone" checkout -q "$(git -C "$project" rev-parse HEAD)"
 
-# The steps of docs/releasing.md.
-current=$(sed -n 's/^project(Vikorel VERSION \([0-9]*\.[0-9]*\) .*/\1/p' "$clone/CMakeLists.txt")
-next=${current%.*}.$((${current#*.} + 1))
+# The steps of docs/releasing.md, for the harder case: a patch release,
+# whose version has three numbers (1.0 -> 1.0.1).
+source "$project/tools/lib/version.sh"
+current=$(project_version "$clone")
+next=$(next_version "$current" patch)
 today=$(date -u +%Y-%m-%d)
 echo "== Rehearsing Vikorel $next (from $current)"
 sed -i "s/^project(Vikorel VERSION $current /project(Vikorel VERSION $next /" "$clone/CMakeLists.txt"

@@ -1,5 +1,5 @@
 ; Vikorel's Windows installer, made by makensis (windows/build.sh):
-;   makensis -DVERSION=1.0 -DDIST=folder -DLICENSE=path/LICENSE.txt -DOUTFILE=setup.exe
+;   makensis -DVERSION=VERSION -DDIST=folder -DLICENSE=path/LICENSE.txt -DOUTFILE=setup.exe
 ;            [-DSIGN="bash windows/release/sign.sh"] installer.nsi
 ; DIST holds what is installed: vikorel.exe, LICENSE.txt, THIRD-PARTY-NOTICES.txt.
 ; Installs for all users into Program Files when run as an administrator, or
@@ -68,7 +68,12 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Slovak"
 
-VIProductVersion "${VERSION}.0.0"
+; Windows compares versions as four numbers: 1.0 is 1.0.0.0, 1.0.1 is 1.0.1.0.
+!searchparse /noerrors "${VERSION}" "" VERSION_MAJOR "." VERSION_MINOR "." VERSION_PATCH
+!ifndef VERSION_PATCH
+    !define VERSION_PATCH 0
+!endif
+VIProductVersion "${VERSION_MAJOR}.${VERSION_MINOR}.${VERSION_PATCH}.0"
 VIAddVersionKey /LANG=${LANG_SLOVAK} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_SLOVAK} "FileDescription" "Inštalácia programu ${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_SLOVAK} "FileVersion" "${VERSION}"

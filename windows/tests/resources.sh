@@ -43,6 +43,26 @@ expect_text "version resource: FileVersion" "$VERSION" "$(version_value FileVers
 expect_text "version resource: ProductVersion" "$VERSION" "$(version_value ProductVersion)"
 expect_text "version resource: OriginalFilename" "vikorel.exe" "$(version_value OriginalFilename)"
 
+# The numbers Windows, installers and update tools compare (the fixed part
+# of the version resource: file and product version), of the program and of
+# the installer: the version's, with its patch number (1.0.1 is 1.0.1.0).
+source "$PROJECT/tools/lib/version.sh"
+fixed_versions() { # file: "FILE_VERSION PRODUCT_VERSION", dotted
+    wrestool -x --raw -t 16 "$1" 2>/dev/null | python3 -c '
+import struct, sys
+data = sys.stdin.buffer.read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+if at < 0:
+    sys.exit("(no fixed version information)")
+file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", data, at + 8)
+dotted = lambda ms, ls: f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"
+print(dotted(file_ms, file_ls), dotted(product_ms, product_ls))' || true
+}
+four=$(windows_version "$VERSION")
+expect_text "version resource: the file and product version by number" "$four $four" "$(fixed_versions "$exe")"
+expect_text "installer's version resource: the file and product version by number" "$four $four" \
+    "$(fixed_versions "$RELEASE/vikorel-$VERSION-setup.exe")"
+
 # The application manifest (type 24, number 1): no elevation, Windows 10
 # and 11, per-monitor DPI awareness v2, as Qt sets it.
 wrestool -x --raw -t 24 -n 1 "$exe" >"$WORK/manifest" 2>/dev/null || true

@@ -18,7 +18,8 @@
 # The installer's messages are read with dialog_text (windows/tests/DialogText.cpp).
 source "$PROJECT/windows/tests/lib.sh"
 
-later=$(awk -F. '{ print $1 "." $2 + 1 }' <<<"$VERSION")
+source "$PROJECT/tools/lib/version.sh"
+later=$(next_version "$VERSION" minor)
 mkdir -p "$WORK/later"
 cp "$RELEASE/LICENSE.txt" "$RELEASE/THIRD-PARTY-NOTICES.txt" "$WORK/later/"
 { cat "$RELEASE/vikorel.exe"; printf 'Vikorel %s, built for the upgrade test' "$later"; } >"$WORK/later/vikorel.exe"
