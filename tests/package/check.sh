@@ -77,7 +77,16 @@ for file in ./usr/bin/vikorel ./usr/share/applications/$app_id.desktop \
 done
 check "desktop entry validates" desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
-check "metainfo validates, pedantic" appstreamcli validate --no-net --pedantic "$metainfo"
+# AppStream 1.0 (Debian 13) must have nothing to remark, pedantic; 0.16
+# (Debian 12), which does not know <developer> yet, must pass it.
+metainfo_validates() {
+    local said status=0 major
+    said=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || status=$?
+    echo "$said"
+    major=$(appstreamcli --version | sed -n 's/^AppStream version: \([0-9]*\)\..*/\1/p')
+    [ "$status" -eq 0 ] && { [ "${major:-0}" -lt 1 ] || ! grep -qE '^[EWIP]: ' <<<"$said"; }
+}
+check "metainfo validates, pedantic (and says nothing from AppStream 1.0 on)" metainfo_validates
 latest_release() { grep -o '<release version="[^"]*" date="[^"]*">' "$metainfo" | head -1 | cut -d'"' -f2; }
 check "metainfo's latest release is $version" test "$(latest_release)" = "$version"
 check "metainfo's releases carry their notes" \
