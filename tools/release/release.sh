@@ -76,7 +76,7 @@ in_root "$root" "
     export DEBIAN_FRONTEND=noninteractive SOURCE_DATE_EPOCH=$epoch
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends build-essential git lintian reuse licenserecon \
-        python3-cyclonedx-lib python3-jsonschema >/dev/null
+        python3-cyclonedx-lib python3-jsonschema python3-rfc3339-validator python3-rfc3987 >/dev/null
     bash $clone/tools/release/licensing.sh $clone
     cd $work/debian/vikorel-$version
     apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
@@ -84,6 +84,7 @@ in_root "$root" "
     bash $clone/tools/release/lintian.sh ../vikorel_${version}-*_amd64.changes
     cp ../vikorel_${version}-*_amd64.deb $out/
     cd $out
+    python3 $clone/tools/release/sbom.py selftest
     for download in vikorel.exe vikorel-$version-windows.zip vikorel-$version-setup.exe; do
         python3 $clone/tools/release/sbom.py write \$download $version $work/components.json >\$download.cdx.json
         python3 $clone/tools/release/sbom.py check \$download.cdx.json \$download $work/components.json

@@ -472,23 +472,57 @@ def write(link_log, qt_prefix, output, own_build):
           f"runtime: {', '.join(sorted(runtime))}", file=sys.stderr)
 
 
+# SPDX's own identifiers for what Qt's attribution data names by a reference
+# of its own (the SPDX licence list has had the PCRE2 exception since 3.23).
+SPDX_FOR_REFERENCE = {
+    "LicenseRef-BSD-3-Clause-with-PCRE2-Binary-Like-Packages-Exception":
+        "(BSD-3-Clause WITH PCRE2-exception)",
+}
+# A choice the program does not take: Qt is used under the LGPL (the notices
+# say so), not under a commercial licence.
+NOT_TAKEN = "LicenseRef-Qt-Commercial OR "
+
+
+def spdx_expression(expression):
+    """The expression with SPDX's identifiers where SPDX has them, and
+    without the choices the program does not take."""
+    for reference, spdx in SPDX_FOR_REFERENCE.items():
+        expression = expression.replace(reference, spdx)
+    expression = expression.replace(NOT_TAKEN, "")
+    expression = re.sub(r"\(([^\s()]+)\)", r"\1", expression)  # a choice left alone
+    if re.fullmatch(r"\(([^()]*)\)", expression):  # the whole of it in parentheses
+        expression = expression[1:-1]
+    return expression
+
+
+def references(expression):
+    return sorted(set(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", expression)))
+
+
 def write_components(path, qt_version, qt_debian, qt_licences, entries, runtime):
-    """The components the notices name, for machines: the SBOMs' record."""
+    """The components the notices name, for machines: the SBOMs' record.
+    Each licence is an SPDX expression; a reference of the component's own
+    (LicenseRef-) comes with its text."""
+    qt_expressions = sorted({spdx_expression(e) for e in qt_licences})
     components = [{
         "name": "Qt",
         "version": qt_version,
         # Each of Qt's files in the program is under one of these.
-        "licence": " AND ".join(f"({e})" if " " in e else e for e in sorted(qt_licences)),
+        "licence": " AND ".join(f"({e})" if " " in e else e for e in qt_expressions),
         "source": f"Debian source package qt6-base {qt_debian}",
         "purl": f"pkg:deb/debian/qt6-base@{qt_debian}?arch=source",
     }]
     for e in sorted(entries, key=lambda e: e["name"].lower()):
-        components.append({
+        licence = spdx_expression(e["licence_id"])
+        component = {
             "name": e["name"],
             "version": e["version"],
-            "licence": e["licence_id"],
+            "licence": licence,
             "source": f"bundled in Qt {qt_version}" + (f", {e['homepage']}" if e["homepage"] else ""),
-        })
+        }
+        if references(licence):
+            component["licence_texts"] = {r: "\n\n".join(e["licence_texts"]) for r in references(licence)}
+        components.append(component)
     if {"libstdc++", "libgcc"} & runtime:
         gcc = package_version("gcc-mingw-w64-x86-64-posix")
         components.append({
