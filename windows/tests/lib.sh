@@ -15,8 +15,9 @@
 #                           drive C: (but in Windows' own folder) and every
 #                           registry line that names it: nothing, once
 #                           uninstalled
-#   installer_exit NAME     the installer's exit status of that name
-#                           (EXIT_PROGRAM_RUNNING, ...: windows/installer/installer.nsi)
+#   installer_exit NAME     the installer's exit status of that name, as
+#                           docs/windows.md documents it (program-running,
+#                           earlier-kept, not-written, later-installed)
 #   expect_same_file NAME EXPECTED_FILE ACTUAL_FILE
 #   size_within NAME FILE MOST_MB
 #   same_but_checksum A B   the two files are the same, but for the PE
@@ -58,9 +59,17 @@ close_program() {
     wait "$program_pid" || exit_status=$?
 }
 
-installer_exit() {
-    sed -n "s/^!define $1 \([0-9]*\).*/\1/p" "$PROJECT/windows/installer/installer.nsi"
-}
+# The installer's and the uninstaller's exit statuses of their own, as
+# docs/windows.md gives them to deployment scripts: a contract, held here as
+# written there, not read from installer.nsi, which could renumber one onto
+# NSIS's own 1 (cancelled) or 2 (stopped) unseen.
+declare -A installer_exits=(
+    [program-running]=10 # a running Vikorel holds the files
+    [earlier-kept]=11    # the earlier installation could not be removed
+    [not-written]=12     # the program's files could not be written
+    [later-installed]=13 # a later version is installed
+)
+installer_exit() { echo "${installer_exits[$1]}"; }
 
 expect_weekday() { # name
     send_keys "$1" type:15 Tab type:3 Tab type:2026 Return Tab

@@ -106,7 +106,7 @@ install "$setup_n" /S /D="$chosen"
 expect_text "N installed into the folder chosen with /D" "HKLM $VERSION $chosen" "$(entries)"
 start_program "$chosen_unix/vikorel.exe"
 install "$setup_later" /S
-expect_text "silent N+1 while N runs: fails" "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
+expect_text "silent N+1 while N runs: fails" "$(installer_exit program-running)" "$status"
 expect_same_file "silent N+1 while N runs: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
 expect_text "silent N+1 while N runs: N's entry is left" "HKLM $VERSION $chosen" "$(entries)"
 # Into another folder the earlier one is removed too, and its running
@@ -114,17 +114,37 @@ expect_text "silent N+1 while N runs: N's entry is left" "HKLM $VERSION $chosen"
 # the earlier uninstaller is run, not after it has failed.
 install "$setup_later" /S /D='C:\Inde\Vikorel'
 expect_text "silent N+1 into another folder while N runs: fails as in place" \
-    "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
+    "$(installer_exit program-running)" "$status"
 expect_text "silent N+1 into another folder while N runs: N's entry is left, nothing new" \
     "HKLM $VERSION $chosen" "$(entries)$(listing "$WINEPREFIX/drive_c/Inde/Vikorel")"
 # The uninstaller is run in place (_?=), so that its exit status is its own.
 status=0
 wine "$chosen_unix/uninstall.exe" /S /AllUsers "_?=$chosen" || status=$?
-expect_text "silent uninstall while N runs: fails" "$(installer_exit EXIT_PROGRAM_RUNNING)" "$status"
+expect_text "silent uninstall while N runs: fails" "$(installer_exit program-running)" "$status"
 expect_text "silent uninstall while N runs: N's files are left" \
     "LICENSE.txt THIRD-PARTY-NOTICES.txt uninstall.exe vikorel.exe" "$(listing "$chosen_unix")"
 expect_weekday "N, still running"
 close_program
+
+echo "-- N+1 over N whose uninstaller fails"
+# An uninstaller that removes nothing and exits with 5, in place of N's.
+cat >"$WORK/failing.nsi" <<NSIS
+Unicode true
+OutFile "$WORK/failing-uninstall.exe"
+SilentInstall silent
+RequestExecutionLevel user
+Section
+    SetErrorLevel 5
+SectionEnd
+NSIS
+makensis -V1 "$WORK/failing.nsi"
+cp "$chosen_unix/uninstall.exe" "$WORK/n-uninstall.exe"
+cp "$WORK/failing-uninstall.exe" "$chosen_unix/uninstall.exe"
+install "$setup_later" /S
+expect_text "silent N+1 over N whose uninstaller fails: stops, saying so" "$(installer_exit earlier-kept)" "$status"
+expect_same_file "N whose uninstaller fails: N's program is left" "$RELEASE/vikorel.exe" "$chosen_unix/vikorel.exe"
+expect_text "N whose uninstaller fails: N's entry is left" "HKLM $VERSION $chosen" "$(entries)"
+cp "$WORK/n-uninstall.exe" "$chosen_unix/uninstall.exe"
 
 echo "-- N+1 over N, silent"
 install "$setup_later" /S
@@ -141,7 +161,7 @@ rm -rf "$WINEPREFIX/drive_c/Kopia"
 
 echo "-- N over N+1: a downgrade"
 install "$setup_n" /S
-expect_text "silent N over N+1: refused" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
+expect_text "silent N over N+1: refused" "$(installer_exit later-installed)" "$status"
 wine "$setup_n" &
 setup_pid=$!
 refusal="Je nainštalovaný Vikorel $later, novší ako táto verzia $VERSION. Staršiu verziu nainštalujete, až keď novšiu odinštalujete."
@@ -149,7 +169,7 @@ wait_for dialog_says "Static: $refusal" || true
 expect_text "interactive N over N+1: says why" "Static: $refusal" "$(dialog | grep -F Static:)"
 send_keys upgrade Return
 end_of_setup
-expect_text "interactive N over N+1: refused after OK" "$(installer_exit EXIT_LATER_INSTALLED)" "$status"
+expect_text "interactive N over N+1: refused after OK" "$(installer_exit later-installed)" "$status"
 upgraded "N+1 after both refusals"
 uninstall "$for_all"
 nothing_left "uninstalling N+1"
