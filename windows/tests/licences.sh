@@ -33,10 +33,11 @@ the GPL's text|GNU General Public License, version 3
 TABLE
 
 # Every licence's text is in the notices: each bundled component's own
-# (from Qt's attribution data, in Qt's record), and, for every licence
-# expression that Qt's files in the program are under, the text of one of
-# its choices. A copy of the notices without FreeType's licence and without
-# the BSD 3-Clause text must fail the same check.
+# (from Qt's attribution data, in Qt's record) with its copyright lines, and,
+# for every licence expression that Qt's files in the program are under, the
+# text of one of its choices. A copy of the notices without FreeType's
+# licence, without HarfBuzz's copyright lines and without the BSD 3-Clause
+# text must fail the same check.
 qt=$(sed -n 's|^Qt6_DIR:[A-Z]*=\(.*\)/lib/cmake/Qt6$|\1|p' "$OUT/build/CMakeCache.txt")
 texts_missing() { # notices: prints each text they lack
     python3 - "$qt/share/vikorel-notices/record.json" "$OUT/build/THIRD-PARTY-NOTICES.json" "$1" <<'PYTHON'
@@ -60,6 +61,10 @@ for component in components:
     for text in entries.get(component["name"], {}).get("licence_texts", []):
         if flat(text) not in notices:
             print(f"{component['name']}'s licence text")
+    # The MIT, BSD, zlib and FreeType licences ask for them in every copy.
+    for line in entries.get(component["name"], {}).get("copyright", []):
+        if flat(line) not in notices:
+            print(f"{component['name']}'s copyright lines")
     if component["name"] == "Qt":
         for expression in top_level(component["licence"], "AND"):
             choices = [c for c in top_level(expression, "OR") if c in record["licences"]]
@@ -77,15 +82,50 @@ for entry in record["entries"].values():
     if entry["name"].startswith("Freetype"):
         for licence in entry["licence_texts"]:
             text = text.replace(licence, "")
+    if entry["name"].startswith("HarfBuzz"):
+        for line in entry["copyright"]:
+            text = text.replace(line, "")
 text = text.replace(record["licences"]["BSD-3-Clause"], "")
 open(sys.argv[3], "w", encoding="utf-8").write(text)
 PYTHON
 missing=$(texts_missing "$WORK/notices-without-texts.txt" | paste -sd ';')
-if [[ $missing == *Freetype*"licence text"* && $missing == *BSD-3-Clause* ]]; then
-    report pass "notices without FreeType's licence and the BSD text are caught: $missing"
+if [[ $missing == *Freetype*"licence text"* && $missing == *"HarfBuzz-NG's copyright"* && $missing == *BSD-3-Clause* ]]; then
+    report pass "notices without FreeType's licence, HarfBuzz's copyright and the BSD text are caught: $missing"
 else
-    report fail "notices without FreeType's licence and the BSD text are caught: '$missing'"
+    report fail "notices without FreeType's licence, HarfBuzz's copyright and the BSD text are caught: '$missing'"
 fi
+
+# Each licence's text under its own heading: the LGPL-3.0, under which Qt is
+# used, and the GPL-3.0 it builds on, as Debian ships them in
+# /usr/share/common-licenses (addresses left out: Qt's copies have older
+# ones). The GPL-2.0's text under the GPL-3.0's heading must fail the check.
+text_under_heading() { # notices, heading, common licence: says what is not there
+    python3 - "$1" "$2" "/usr/share/common-licenses/$3" <<'PYTHON'
+import re, sys
+notices, heading, licence = open(sys.argv[1], encoding="utf-8").read(), sys.argv[2], sys.argv[3]
+def flat(text):
+    return " ".join(re.sub(r"<[^>]*>", "", text).split())
+found = re.search(rf"^{re.escape(heading)}\n-+\n(.*?)(?=^[^\n]+\n-{{3,}}\n|\Z)", notices, re.M | re.S)
+if not found:
+    print(f"no heading '{heading}'")
+elif flat(open(licence, encoding="utf-8").read()) not in flat(found.group(1)):
+    print(f"'{heading}' is not followed by {licence}'s text")
+PYTHON
+}
+for pair in "GNU Lesser General Public License, version 3|LGPL-3" "GNU General Public License, version 3|GPL-3"; do
+    expect_text "the notices give the text of ${pair%|*}" "" "$(text_under_heading "$notices" "${pair%|*}" "${pair#*|}")"
+done
+python3 - "$notices" "$WORK/notices-gpl2.txt" <<'PYTHON'
+import re, sys
+notices = open(sys.argv[1], encoding="utf-8").read()
+gpl2 = open("/usr/share/common-licenses/GPL-2", encoding="utf-8").read()
+swapped = re.sub(r"(^GNU General Public License, version 3\n-+\n)(.*?)(?=^[^\n]+\n-{3,}\n|\Z)",
+                 lambda m: m.group(1) + gpl2 + "\n", notices, flags=re.M | re.S)
+open(sys.argv[2], "w", encoding="utf-8").write(swapped)
+PYTHON
+said=$(text_under_heading "$WORK/notices-gpl2.txt" "GNU General Public License, version 3" GPL-3)
+if [ -n "$said" ]; then report pass "the GPL-2.0's text under the GPL-3.0's heading is caught"; else
+    report fail "the GPL-2.0's text under the GPL-3.0's heading is caught"; fi
 
 # The generator, given the program's real link with one input added, must
 # refuse to write notices that leave it out.
