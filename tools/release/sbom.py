@@ -97,6 +97,59 @@ def document(download, version, components):
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
 
+# Here, in the middle of the file: licensecheck (lrc, the licensing test)
+# reads a file's head and tail for its licence, and would take this test's
+# expressions for the file's own.
+def selftest():
+    """A good document passes check; each broken one fails it."""
+    components = [
+        {"name": "PCRE2", "version": "10.44", "licence": "BSD-3-Clause WITH PCRE2-exception", "source": "test"},
+        {"name": "SHA-1", "version": "", "licence": "LicenseRef-SHA1-Public-Domain", "source": "test",
+         "licence_texts": {"LicenseRef-SHA1-Public-Domain": "In the public domain."}},
+        {"name": "Qt", "version": "6.8.2", "licence": "BSD-3-Clause AND (LGPL-3.0-only OR GPL-3.0-only)",
+         "source": "test"},
+    ]
+
+    def breaks(bom):
+        bom["metadata"]["timestamp"] = bom["metadata"]["timestamp"].rstrip("Z")
+
+    def by_name(bom):
+        bom["components"][0]["licenses"] = [{"expression": "MIT License"}]
+
+    def undefined(bom):
+        bom["components"][1]["licenses"] = [{"expression": "LicenseRef-SHA1-Public-Domain"}]
+
+    def exception_alone(bom):
+        bom["components"][0]["licenses"] = [{"expression": "BSD-3-Clause AND PCRE2-exception"}]
+
+    outcomes = []
+    with tempfile.TemporaryDirectory() as work:
+        download = os.path.join(work, "download")
+        with open(download, "wb") as file:
+            file.write(b"a download")
+        good = json.loads(document(download, "1.0.1", components))
+        for name, spoil in (("the good document", None), ("a time without its time zone", breaks),
+                            ("a licence by name", by_name), ("an undefined reference", undefined),
+                            ("an exception outside WITH", exception_alone)):
+            bom = json.loads(json.dumps(good))
+            if spoil:
+                spoil(bom)
+            path = os.path.join(work, "sbom.json")
+            with open(path, "w", encoding="utf-8") as file:
+                json.dump(bom, file)
+            try:
+                check(path, download, components if not spoil else [], quiet=True)
+                said = ""
+            except SystemExit as refusal:
+                said = str(refusal.code)
+            outcomes.append((name, bool(said) != (spoil is None), said))
+    for name, right, said in outcomes:
+        print(f"{'PASS' if right else 'FAIL'}: sbom.py check {'passes' if name == 'the good document' else 'refuses'} "
+              f"{name}" + (f": {said}" if said and not right else ""))
+    if not all(right for _, right, _ in outcomes):
+        sys.exit("sbom.py check does not find what it must")
+
+
 def licences_of(component):
     """A component's licences as CycloneDX gives them: an SPDX expression,
     or, where the licence is a reference of the component's own alone, that
@@ -240,56 +293,6 @@ def check(sbom_path, download, components, quiet=False):
     if not quiet:
         print(f"PASS: {os.path.basename(sbom_path)}: CycloneDX 1.6, describes {os.path.basename(download)}, "
               f"its licences SPDX's, names its {len(components)} components")
-
-
-def selftest():
-    """A good document passes check; each broken one fails it."""
-    components = [
-        {"name": "PCRE2", "version": "10.44", "licence": "BSD-3-Clause WITH PCRE2-exception", "source": "test"},
-        {"name": "SHA-1", "version": "", "licence": "LicenseRef-SHA1-Public-Domain", "source": "test",
-         "licence_texts": {"LicenseRef-SHA1-Public-Domain": "In the public domain."}},
-        {"name": "Qt", "version": "6.8.2", "licence": "BSD-3-Clause AND (LGPL-3.0-only OR GPL-3.0-only)",
-         "source": "test"},
-    ]
-
-    def breaks(bom):
-        bom["metadata"]["timestamp"] = bom["metadata"]["timestamp"].rstrip("Z")
-
-    def by_name(bom):
-        bom["components"][0]["licenses"] = [{"expression": "MIT License"}]
-
-    def undefined(bom):
-        bom["components"][1]["licenses"] = [{"expression": "LicenseRef-SHA1-Public-Domain"}]
-
-    def exception_alone(bom):
-        bom["components"][0]["licenses"] = [{"expression": "BSD-3-Clause AND PCRE2-exception"}]
-
-    outcomes = []
-    with tempfile.TemporaryDirectory() as work:
-        download = os.path.join(work, "download")
-        with open(download, "wb") as file:
-            file.write(b"a download")
-        good = json.loads(document(download, "1.0.1", components))
-        for name, spoil in (("the good document", None), ("a time without its time zone", breaks),
-                            ("a licence by name", by_name), ("an undefined reference", undefined),
-                            ("an exception outside WITH", exception_alone)):
-            bom = json.loads(json.dumps(good))
-            if spoil:
-                spoil(bom)
-            path = os.path.join(work, "sbom.json")
-            with open(path, "w", encoding="utf-8") as file:
-                json.dump(bom, file)
-            try:
-                check(path, download, components if not spoil else [], quiet=True)
-                said = ""
-            except SystemExit as refusal:
-                said = str(refusal.code)
-            outcomes.append((name, bool(said) != (spoil is None), said))
-    for name, right, said in outcomes:
-        print(f"{'PASS' if right else 'FAIL'}: sbom.py check {'passes' if name == 'the good document' else 'refuses'} "
-              f"{name}" + (f": {said}" if said and not right else ""))
-    if not all(right for _, right, _ in outcomes):
-        sys.exit("sbom.py check does not find what it must")
 
 
 def main(argv):

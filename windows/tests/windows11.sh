@@ -8,16 +8,24 @@ exe=$RELEASE/vikorel.exe
 # The settings a Windows 11 user changes: the version Wine reports, the
 # Settings app's dark mode, and the scaling (LogPixels). Each look starts
 # with a new Wine server, which reads them.
+# A registry value set; tried up to three times, since the first Wine
+# program after a new server now and then fails to reach it.
+set_dword() { # key, name, value
+    local attempt
+    for attempt in 1 2 3; do
+        wine reg add "$1" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1 && return 0
+        echo "reg add $2 failed (attempt $attempt of 3)"
+    done
+    return 1
+}
 look() { # light|dark, dpi
     local light=1
     [ "$1" = dark ] && light=0
     wineserver -k || true
     wineserver --wait || true
-    wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
-        /v AppsUseLightTheme /t REG_DWORD /d $light /f >/dev/null 2>&1 ||
-        report fail "$1: AppsUseLightTheme set"
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f >/dev/null 2>&1 ||
-        report fail "LogPixels $2 set"
+    set_dword 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+        AppsUseLightTheme $light || report fail "$1: AppsUseLightTheme set"
+    set_dword 'HKCU\Control Panel\Desktop' LogPixels "$2" || report fail "LogPixels $2 set"
     wineserver --wait || true
     # A new server, which reads them, and Wine's services ready before the
     # program starts. The server stays for the session, which ends it: it
