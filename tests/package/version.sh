@@ -33,14 +33,17 @@ agree "debian/copyright's Source" "$(field copyright Source)" "$homepage"
 agree "debian/upstream/metadata's Contact" "$(field upstream/metadata Contact | address)" "$contact"
 agree "debian/upstream/metadata's Repository-Browse" "$(field upstream/metadata Repository-Browse)" "$homepage"
 # A file name, a name, a tag or a define with this version in it, in any
-# file but the three that write it.
+# committed file but the three that write it. An unpacked tarball (a
+# package's build) is not judged: its build folder holds its own path,
+# which has the version in it, and its files are the commit's, which CI
+# judged.
 escaped=${version//./\\.}
 written="(vikorel[-_]|Vikorel |verzia:? |VERSION=|[^0-9A-Za-z.]v)$escaped([^0-9]|\.[^0-9]|\$)"
-if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$source")" ]; then
     stale=$(git -C "$source" grep -nE "$written" -- . ':!CMakeLists.txt' ':!NEWS' ':!debian/changelog' || true)
-else # an unpacked tarball, perhaps with build folders in it
-    stale=$(cd "$source" && grep -rnIE "$written" --exclude-dir='build*' --exclude-dir=.git . |
-        grep -vE '^\./(CMakeLists\.txt|NEWS|debian/changelog):' || true)
+    expect_text "the version $version is written by hand only in CMakeLists.txt, NEWS and debian/changelog" \
+        "" "$stale"
+else
+    echo "not judged here: where else the version is written (no git checkout: the commit's files are judged in CI)"
 fi
-expect_text "the version $version is written by hand only in CMakeLists.txt, NEWS and debian/changelog" "" "$stale"
 summary
