@@ -13,6 +13,7 @@ usage="tests/e2e/run.sh PROGRAM"
 needs_arguments "$usage" 1 1 $#
 needs_program "$usage" "the program" "$1"
 source "$(dirname "$0")/../../tools/lib/checks.sh"
+source "$(dirname "$0")/../../tools/lib/version.sh"
 require end-to-end Xvfb xdotool xclip setxkbmap
 isolate "$0" "$@"
 program=$(realpath "$1")
@@ -114,8 +115,8 @@ check_wheel
 # time, which a test compiled the same way would only repeat).
 check_version_line() {
     local version info
-    version=$(sed -n 's/^project(Vikorel VERSION \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
-    [ -n "$version" ] || { report fail "CMakeLists.txt's project() names a version"; return; }
+    version=$(project_version "$(dirname "$0")/../..") ||
+        { report fail "CMakeLists.txt's project() names a version"; return; }
     bounded 10 "[version] setting the layout" setxkbmap us
     "$program" 2>/dev/null &
     local pid=$! window
