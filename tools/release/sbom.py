@@ -72,7 +72,7 @@ def document(download, version, components):
             "type": "library",
             "bom-ref": f"component-{number}",
             "name": component["name"],
-            "version": component["version"] or "unknown",
+            "version": component["version"],
             "licenses": licences_of(component),
             "description": component["source"],
         }
@@ -104,7 +104,7 @@ def selftest():
     """A good document passes check; each broken one fails it."""
     components = [
         {"name": "PCRE2", "version": "10.44", "licence": "BSD-3-Clause WITH PCRE2-exception", "source": "test"},
-        {"name": "SHA-1", "version": "", "licence": "LicenseRef-SHA1-Public-Domain", "source": "test",
+        {"name": "SHA-1", "version": "6.8.2", "licence": "LicenseRef-SHA1-Public-Domain", "source": "test",
          "licence_texts": {"LicenseRef-SHA1-Public-Domain": "In the public domain."}},
         {"name": "Qt", "version": "6.8.2", "licence": "BSD-3-Clause AND (LGPL-3.0-only OR GPL-3.0-only)",
          "source": "test"},
@@ -119,6 +119,9 @@ def selftest():
     def undefined(bom):
         bom["components"][1]["licenses"] = [{"expression": "LicenseRef-SHA1-Public-Domain"}]
 
+    def no_version(bom):
+        del bom["components"][1]["version"]
+
     def exception_alone(bom):
         bom["components"][0]["licenses"] = [{"expression": "BSD-3-Clause AND PCRE2-exception"}]
 
@@ -130,7 +133,8 @@ def selftest():
         good = json.loads(document(download, "1.0.1", components))
         for name, spoil in (("the good document", None), ("a time without its time zone", breaks),
                             ("a licence by name", by_name), ("an undefined reference", undefined),
-                            ("an exception outside WITH", exception_alone)):
+                            ("an exception outside WITH", exception_alone),
+                            ("a component without its version", no_version)):
             bom = json.loads(json.dumps(good))
             if spoil:
                 spoil(bom)
@@ -280,12 +284,14 @@ def check(sbom_path, download, components, quiet=False):
         problems.append(f"not valid CycloneDX 1.6: {error}")
     bom = json.loads(text)
     problems += licence_problems(bom)
+    problems += [f"{c.get('name')} has no version" for c in bom.get("components", [])
+                 if not c.get("version") or c["version"] == "unknown"]
     hashes = bom["metadata"]["component"].get("hashes", [])
     if {"alg": "SHA-256", "content": sha256(download)} not in hashes:
         problems.append(f"its subject's SHA-256 is not that of {os.path.basename(download)}")
     named = {(c["name"], c["version"], licence_of(c)) for c in bom.get("components", [])}
     for component in components:
-        wanted = (component["name"], component["version"] or "unknown", component["licence"])
+        wanted = (component["name"], component["version"], component["licence"])
         if wanted not in named:
             problems.append(f"does not name {wanted}")
     if problems:

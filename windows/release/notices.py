@@ -71,7 +71,60 @@ def read_attributions(source):
                 continue
             key = os.path.relpath(directory, source) + "#" + entry["Id"]
             entries[key] = describe_entry(source, directory, entry)
+    for e in entries.values():
+        if not e["version"]:
+            e["version"], e["version_from"] = version_of_container(e, entries)
+            e["purl"] = package_url([e["purl"]] if e["purl"] else [], e["version"])
     return entries
+
+
+# A commit in a download address or package URL: the version of a component
+# that upstream never released (pkg:github/veorq/SipHash@adcbf09b...).
+COMMIT = re.compile(r"(?<![0-9a-f])([0-9a-f]{40})(?![0-9a-f])")
+# The version a C header states, as zlib.h's ZLIB_VERSION "1.3".
+VERSION_DEFINE = re.compile(r'^#\s*define\s+[A-Z0-9_]*VERSION\s+"([0-9][^"]*)"', re.M)
+
+
+def entry_version(directory, entry, base, files):
+    """(version, where it was read) of an attribution entry: its Version;
+    else the commit its download address or package URL names; else the
+    version a header among its files defines. ("", "") when none says."""
+    if entry.get("Version"):
+        return entry["Version"], "attribution"
+    for field in ("PURL", "DownloadLocation"):
+        for value in as_list(entry.get(field)):
+            match = COMMIT.search(value)
+            if match:
+                return match.group(1), field
+    paths = [os.path.join(base, f) for f in files] if files else \
+        [os.path.join(base, n) for n in sorted(os.listdir(base))] if os.path.isdir(base) else []
+    for path in paths:
+        if path.endswith(".h") and os.path.isfile(path):
+            match = VERSION_DEFINE.search(read_text(path))
+            if match:
+                return match.group(1), os.path.relpath(path, directory)
+    return "", ""
+
+
+def package_url(purls, version):
+    """The entry's first package URL with its version filled in (Qt writes
+    pkg:github/freetype/freetype@VER-$<VERSION_DASHED>), or ""."""
+    if not purls:
+        return ""
+    purl = purls[0].replace("$<VERSION_DASHED>", version.replace(".", "-"))
+    return purl.replace("$<VERSION>", version) if version or "$<" not in purl else ""
+
+
+def version_of_container(entry, entries):
+    """A part of a bigger component (FreeType's BDF driver in FreeType's
+    tree) has that component's version: the nearest entry with a version
+    whose folder holds the part's."""
+    holders = [e for e in entries.values() if e is not entry and e["version"] and not e["files"]
+               and entry["prefix"].startswith(e["prefix"]) and e["prefix"] != entry["prefix"]]
+    if not holders:
+        return "", ""
+    holder = max(holders, key=lambda e: len(e["prefix"]))
+    return holder["version"], f"part of {holder['name']}"
 
 
 def as_list(value, split=False):
@@ -95,13 +148,16 @@ def describe_entry(source, directory, entry):
         texts = [read_text(os.path.join(directory, name)) for name in licence_files]
     else:  # The licence by its SPDX identifiers, from Qt's LICENSES folder.
         texts = [read_text(path) for path in spdx_texts(source, entry.get("LicenseId", ""))]
+    version, version_from = entry_version(directory, entry, base, files)
     copyright_lines = as_list(entry.get("Copyright"))
     if "CopyrightFile" in entry:
         copyright_lines.append(read_text(os.path.join(directory, entry["CopyrightFile"])))
     return {
         "id": entry["Id"],
         "name": entry["Name"],
-        "version": entry.get("Version", ""),
+        "version": version,
+        "version_from": version_from,
+        "purl": package_url(as_list(entry.get("PURL"))[:1], version),
         "homepage": entry.get("Homepage", ""),
         "usage": entry.get("QtUsage", ""),
         "licence": entry.get("License", ""),
@@ -514,12 +570,19 @@ def write_components(path, qt_version, qt_debian, qt_licences, entries, runtime)
     }]
     for e in sorted(entries, key=lambda e: e["name"].lower()):
         licence = spdx_expression(e["licence_id"])
+        # Code Qt keeps as its own copy, which upstream never released on
+        # its own (an algorithm's reference code, a file Qt adapted), is
+        # the version of the Qt it comes in.
+        own_copy = not e["version"]
+        where = f"Qt {qt_version}'s own copy" if own_copy else f"bundled in Qt {qt_version}"
         component = {
             "name": e["name"],
-            "version": e["version"],
+            "version": qt_version if own_copy else e["version"],
             "licence": licence,
-            "source": f"bundled in Qt {qt_version}" + (f", {e['homepage']}" if e["homepage"] else ""),
+            "source": where + (f", {e['homepage']}" if e["homepage"] else ""),
         }
+        if e["purl"]:
+            component["purl"] = e["purl"]
         if references(licence):
             component["licence_texts"] = {r: "\n\n".join(e["licence_texts"]) for r in references(licence)}
         components.append(component)

@@ -32,6 +32,15 @@ the LGPL's text|GNU Lesser General Public License, version 3
 the GPL's text|GNU General Public License, version 3
 TABLE
 
+# Every component the SBOMs are written from has a version: its own, or, for
+# code Qt keeps as its own copy, Qt's.
+unversioned=$(python3 -c '
+import json, sys
+components = json.load(open(sys.argv[1], encoding="utf-8"))["components"]
+print(" ".join(c["name"] for c in components if not c["version"] or c["version"] == "unknown"))
+' "$OUT/build/THIRD-PARTY-NOTICES.json")
+expect_text "every component of the notices' record has a version" "" "$unversioned"
+
 # Every licence's text is in the notices: each bundled component's own
 # (from Qt's attribution data, in Qt's record) with its copyright lines, and,
 # for every licence expression that Qt's files in the program are under, the

@@ -94,8 +94,9 @@ options=(
 )
 
 # What the cache holds beside Qt: 2 adds the notices' record; 3 is built
-# reproducibly (the times in its resources, the toolchain's path).
-layout=3
+# reproducibly (the times in its resources, the toolchain's path); 4's record
+# gives every component a version and its package URL.
+layout=4
 key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; echo "layout $layout") |
     sha256sum | cut -c1-12)
 prefix=$cache/$qt_version-$key
