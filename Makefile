@@ -33,8 +33,12 @@ TEST_PACKAGES := $(DESKTOP_TEST_PACKAGES) weston \
 	build-essential debhelper git lintian devscripts
 BENCH_PACKAGES := valgrind
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+# The Windows downloads' signing settings (docs/windows.md), which sudo
+# would drop: kept for the steps that sign.
+comma := ,
+SUDO_SIGNING := $(if $(SUDO),sudo --preserve-env=VIKOREL_SIGN_PKCS12$(comma)VIKOREL_SIGN_PASSWORD$(comma)VIKOREL_SIGN_TIMESTAMP_URL)
 
-.PHONY: help release release-rehearsal lint deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: help release release-rehearsal lint deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible test-windows-signing package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 help: ## lists these targets
 	@awk -F ':[^#]*## ' '/^[a-z][a-z0-9-]*:[^#]*## / { printf "make %-26s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
@@ -118,7 +122,7 @@ test-debian-testing: ## make test in a clean root of Debian testing
 # those that ctest's arguments choose: make test-windows CTEST_ARGS='-R upgrade'.
 # CI runs test-windows after test; the first run builds Qt (about 30 minutes).
 windows: ## the Windows downloads, cross-built in a Debian 13 root
-	$(SUDO) windows/run.sh build .
+	$(SUDO_SIGNING) windows/run.sh build .
 
 test-windows: ## the Windows build and its tests under Wine
 	$(SUDO) windows/run.sh test . $(CTEST_ARGS)
@@ -129,13 +133,19 @@ test-windows: ## the Windows build and its tests under Wine
 windows-reproducible: ## the Windows downloads built twice and compared
 	$(SUDO) windows/run.sh reproducible .
 
+# make windows as a maintainer signs with it, in a scratch clone: a
+# throwaway certificate and a time-stamp server of the test's own; every
+# download's signature and time stamp verified.
+test-windows-signing: ## make windows signed and time-stamped, as a maintainer starts it
+	$(SUDO) tests/release/windows-signing.sh .
+
 # A release from a fresh clone of its tag (docs/releasing.md): the Windows
 # downloads, the Debian package, the source tarball, an SBOM for each, and
 # SHA256SUMS, signed when VIKOREL_GPG_KEY names an OpenPGP key. TAG defaults
 # to the tag of the checked-out commit. Output: build/release/vikorel-VERSION.
 release: ## a release from a fresh clone of its tag (TAG=)
 	@tools/install-packages.sh gnupg dpkg-dev
-	$(SUDO) env $(if $(VIKOREL_GPG_KEY),VIKOREL_GPG_KEY="$(VIKOREL_GPG_KEY)") $(if $(GNUPGHOME),GNUPGHOME="$(GNUPGHOME)") \
+	$(SUDO_SIGNING) env $(if $(VIKOREL_GPG_KEY),VIKOREL_GPG_KEY="$(VIKOREL_GPG_KEY)") $(if $(GNUPGHOME),GNUPGHOME="$(GNUPGHOME)") \
 		tools/release/release.sh . $(TAG)
 
 # The next release rehearsed in a scratch clone: its version, NEWS and

@@ -55,6 +55,8 @@ misuses=(
     'tools/release/release.sh|EMPTY'
     'tools/release/rehearsal.sh|'
     'tools/release/rehearsal.sh|EMPTY'
+    'tests/release/windows-signing.sh|'
+    'tests/release/windows-signing.sh|EMPTY'
     'tests/targets.sh|'
     'tests/targets.sh|/nonexistent'
     'windows/build.sh|'

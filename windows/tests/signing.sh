@@ -18,12 +18,9 @@ expect_text "without a certificate: the program is unsigned" "No signature found
 expect_text "without a certificate: the installer is unsigned" "No signature found" \
     "$(signed_by "$RELEASE/vikorel-$VERSION-setup.exe" | grep -o 'No signature found')"
 
+source "$PROJECT/windows/tests/certificates.sh"
 certificate=$WORK/certificate
-mkdir -p "$certificate"
-openssl req -x509 -newkey rsa:3072 -nodes -subj "/CN=Vikorel test signer" -days 2 \
-    -keyout "$certificate/key.pem" -out "$certificate/certificate.pem" 2>/dev/null
-openssl pkcs12 -export -inkey "$certificate/key.pem" -in "$certificate/certificate.pem" \
-    -passout pass:throwaway-password -out "$certificate/signer.p12"
+make_signer "$certificate" throwaway-password
 sign_release() { # into [time-stamp URL]
     VIKOREL_SIGN_PKCS12=$certificate/signer.p12 VIKOREL_SIGN_PASSWORD=throwaway-password \
         VIKOREL_SIGN_TIMESTAMP_URL=${2:-} \
@@ -77,48 +74,21 @@ if diff -r "$signed" "$WORK/signed-again" >/dev/null; then
 else
     report fail "signed twice with one certificate: the same downloads: $(diff -r -q "$signed" "$WORK/signed-again")"
 fi
-# The time-stamp authority: a root of its own, and the authority's
-# certificate for time stamping only, as RFC 3161 asks.
-tsa=$WORK/tsa
-mkdir -p "$tsa"
-openssl req -x509 -newkey rsa:3072 -nodes -subj "/CN=Vikorel test TSA root" -days 2 \
-    -addext "basicConstraints=critical,CA:true" -addext "keyUsage=critical,keyCertSign" \
-    -keyout "$tsa/root.key" -out "$tsa/root.pem" 2>/dev/null
-openssl req -newkey rsa:3072 -nodes -subj "/CN=Vikorel test TSA" -keyout "$tsa/tsa.key" -out "$tsa/tsa.csr" 2>/dev/null
-printf 'extendedKeyUsage=critical,timeStamping\nkeyUsage=critical,digitalSignature\n' >"$tsa/extensions"
-openssl x509 -req -in "$tsa/tsa.csr" -CA "$tsa/root.pem" -CAkey "$tsa/root.key" -CAcreateserial -days 2 \
-    -extfile "$tsa/extensions" -out "$tsa/tsa.pem" 2>/dev/null
-echo 01 >"$tsa/serial"
-cat >"$tsa/ts.cnf" <<CONFIG
-[ tsa ]
-default_tsa = test_tsa
-[ test_tsa ]
-serial = $tsa/serial
-signer_cert = $tsa/tsa.pem
-signer_key = $tsa/tsa.key
-certs = $tsa/root.pem
-signer_digest = sha256
-default_policy = 1.3.6.1.4.1.99999.1
-digests = sha256, sha384, sha512
-accuracy = secs:1
-ess_cert_id_alg = sha256
-tsa_name = yes
-CONFIG
-python3 "$PROJECT/windows/tests/tsa.py" "$tsa/ts.cnf" "$tsa/port" "$tsa/log" &
-authority=$!
-if wait_for test -s "$tsa/port"; then
-    sign_release "$WORK/stamped" "http://127.0.0.1:$(cat "$tsa/port")/"
+# Signed with a time stamp from the test's own time-stamp authority.
+tsa_process=""
+tsa_url=""
+if start_time_stamp_authority "$WORK/tsa"; then
+    sign_release "$WORK/stamped" "$tsa_url"
     for download in vikorel.exe "vikorel-$VERSION-setup.exe"; do
-        stamp=$(osslsigncode verify -CAfile "$ca" -TSA-CAfile "$tsa/root.pem" -in "$WORK/stamped/$download" 2>&1 |
-            grep -E '^Timestamp Server Signature verification:|^Signature verification:' | xargs)
         expect_text "signed with a time stamp: $download" \
-            "Timestamp Server Signature verification: ok Signature verification: ok" "$stamp"
+            "Timestamp Server Signature verification: ok Signature verification: ok" \
+            "$(stamped_and_signed "$WORK/stamped/$download" "$ca" "$WORK/tsa/root.pem")"
     done
     expect_text "the time-stamp authority was asked for each signature" yes \
-        "$([ "$(wc -l <"$tsa/log" 2>/dev/null || echo 0)" -ge 2 ] && echo yes || echo no)"
+        "$([ "$(wc -l <"$WORK/tsa/log")" -ge 2 ] && echo yes || echo no)"
 else
     report fail "the test's time-stamp authority listens"
 fi
-kill "$authority" 2>/dev/null || true
-wait "$authority" 2>/dev/null || true
+kill "$tsa_process" 2>/dev/null || true
+wait "$tsa_process" 2>/dev/null || true
 summary

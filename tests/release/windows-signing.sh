@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Signing as a maintainer starts it: `make windows` in a scratch clone of the
+# checked-out commit, with VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
+# VIKOREL_SIGN_TIMESTAMP_URL set (docs/windows.md: Signing), a throwaway
+# certificate and a time-stamp authority of the test's own on this
+# machine's loopback address, which the build root shares. The program, the
+# installer and the zip's program must each carry a signature and a time
+# stamp that verify, and the authority must have been asked: a setting that
+# no longer reaches the root (the Makefile's sudo, windows/run.sh) fails.
+#   tests/release/windows-signing.sh PROJECT_DIR
+set -euo pipefail
+source "$(dirname "$0")/../../tools/lib/usage.sh"
+usage="tests/release/windows-signing.sh PROJECT_DIR"
+needs_arguments "$usage" 1 1 $#
+needs_checkout "$usage" "the project" "$1"
+project=$(realpath "$1")
+source "$project/tools/lib/checks.sh"
+source "$project/windows/tests/certificates.sh"
+"$project/tools/install-packages.sh" osslsigncode openssl python3 unzip
+git() { command git -c safe.directory='*' "$@"; }
+scratch=$(mktemp -d /var/tmp/vikorel-signing.XXXXXX)
+tsa_process=
+trap '[ -z "$tsa_process" ] || kill "$tsa_process" 2>/dev/null; rm -rf "$scratch"' EXIT
+clone=$scratch/vikorel
+git clone -q "$project" "$clone"
+git -C "$clone" checkout -q "$(git -C "$project" rev-parse HEAD)"
+
+make_signer "$scratch/signer" "a throwaway password"
+start_time_stamp_authority "$scratch/tsa" || { report fail "the test's time-stamp authority listens"; summary; }
+echo "== make windows, signed with a throwaway certificate, time-stamped by $tsa_url"
+VIKOREL_SIGN_PKCS12=$scratch/signer/signer.p12 VIKOREL_SIGN_PASSWORD="a throwaway password" \
+    VIKOREL_SIGN_TIMESTAMP_URL=$tsa_url make -C "$clone" windows
+
+release=$clone/build/windows/release
+version=$(cat "$clone/build/windows/build/version")
+unzip -q "$release/vikorel-$version-windows.zip" -d "$scratch/zip"
+for download in "$release/vikorel.exe" "$release/vikorel-$version-setup.exe" "$scratch/zip/Vikorel/vikorel.exe"; do
+    expect_text "signed and time-stamped: ${download#"$scratch"/}" \
+        "Timestamp Server Signature verification: ok Signature verification: ok" \
+        "$(stamped_and_signed "$download" "$scratch/signer/certificate.pem" "$scratch/tsa/root.pem")"
+done
+# The program, the uninstaller and the installer.
+expect_text "the time-stamp authority was asked for each signature" yes \
+    "$([ "$(wc -l <"$scratch/tsa/log")" -ge 3 ] && echo yes || echo no)"
+summary
