@@ -2,9 +2,13 @@
 // user reads it: its title, then each static text, button and edit field in
 // the order of the dialog. Used by windows/tests/upgrade.sh under Wine to read
 // the installer's message boxes and the folder its directory page proposes.
-//   dialog_text
+// With --click, clicks the visible button whose text begins with TEXT
+// instead (BM_CLICK, as a mouse click does): Wine's keyboard does not reach
+// the radio buttons of the installer's page of installation kinds.
+//   dialog_text [--click TEXT]
 #define WIN32_LEAN_AND_MEAN
 #include <cstdio>
+#include <shellapi.h>
 #include <string>
 #include <windows.h>
 
@@ -51,6 +55,34 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     return TRUE;
 }
 
+struct ButtonSearch {
+    std::wstring text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindButton(HWND control, LPARAM search_address) {
+    auto* search = reinterpret_cast<ButtonSearch*>(search_address);
+    if (IsWindowVisible(control) && ClassOf(control) == L"Button" &&
+        TextOf(control).starts_with(search->text)) {
+        search->found = control;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int Click(HWND window, const std::wstring& text) {
+    ButtonSearch search{text};
+    EnumChildWindows(window, FindButton, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        std::fprintf(stderr, "dialog_text: no button '%s'\n", Utf8(text).c_str());
+        return 1;
+    }
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(search.found, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    std::printf("Clicked: %s\n", Utf8(TextOf(search.found)).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main() {
@@ -58,6 +90,15 @@ int main() {
     if (window == nullptr) {
         std::fprintf(stderr, "dialog_text: no active window\n");
         return 1;
+    }
+    // The arguments as Windows holds them, in UTF-16: the texts are Slovak.
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (count == 3 && std::wstring(arguments[1]) == L"--click")
+        return Click(window, arguments[2]);
+    if (count != 1) {
+        std::fprintf(stderr, "usage: dialog_text [--click TEXT]\n");
+        return 2;
     }
     std::printf("Title: %s\n", Utf8(TextOf(window)).c_str());
     EnumChildWindows(window, PrintControl, 0);

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A throwaway code-signing certificate and a time-stamp authority of a
 # test's own on the loopback address, for the tests that sign: the signing
 # test under Wine and `make windows` signing as a maintainer starts it.
@@ -54,6 +55,7 @@ CONFIG
         sleep 0.1
         waited=$((waited + 1))
     done
+    # shellcheck disable=SC2034 # read by the test that called this
     tsa_url="http://127.0.0.1:$(cat "$dir/port")/"
 }
 

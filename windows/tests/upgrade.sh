@@ -14,7 +14,9 @@
 #   - N+1 interactive with /D: the page of kinds keeps the folder given;
 #   - for all users and for the current user side by side: each uninstaller
 #     removes its own installation only, also the current user's started
-#     in its folder without /CurrentUser.
+#     in its folder without /CurrentUser;
+#   - N, for all users, started over N+1 for me: refused once "for me" is
+#     chosen on the page of kinds, both left as they were.
 # The installer's messages are read with dialog_text (windows/tests/DialogText.cpp).
 source "$PROJECT/windows/tests/lib.sh"
 
@@ -173,6 +175,31 @@ expect_text "interactive N over N+1: refused after OK" "$(installer_exit later-i
 upgraded "N+1 after both refusals"
 uninstall "$for_all"
 nothing_left "uninstalling N+1"
+
+echo "-- N for all users, N+1 for me; N interactive, then 'for me' chosen: a downgrade"
+install "$setup_n" /S
+install "$setup_later" /S /CurrentUser
+side_by_side="HKLM $VERSION $(entry "$for_all" InstallLocation)
+HKCU $later $(entry "$for_me" InstallLocation)"
+wine "$setup_n" &
+setup_pid=$!
+focus_installer || true
+wait_for dialog_says "Button: &Súhlasím" || true
+send_keys upgrade Return # the licence: agree
+# All users' installation is N's own version: the page of kinds comes.
+wait_for dialog_says "Button: Nainštalovať iba pre mňa" || true
+expect_text "N with N+1 mine: the page of kinds" "Clicked: Nainštalovať iba pre mňa" \
+    "$(wine "$OUT/build/dialog_text.exe" --click "Nainštalovať iba pre mňa" 2>&1 | tr -d '\r')"
+send_keys upgrade Return # next
+wait_for dialog_says "Static: $refusal" || true
+expect_text "N, 'for me' chosen over my N+1: says why" "Static: $refusal" "$(dialog | grep -F Static:)"
+send_keys upgrade Return
+end_of_setup
+expect_text "N, 'for me' chosen over my N+1: refused after OK" "$(installer_exit later-installed)" "$status"
+expect_text "N, 'for me' chosen over my N+1: both installations as they were" "$side_by_side" "$(entries)"
+uninstall "$for_me"
+uninstall "$for_all"
+nothing_left "uninstalling both"
 
 echo "-- N in $chosen, then N+1 interactive while N runs"
 install "$setup_n" /S /D="$chosen"
