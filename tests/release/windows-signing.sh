@@ -28,8 +28,9 @@ git -C "$clone" checkout -q "$(git -C "$project" rev-parse HEAD)"
 make_signer "$scratch/signer" "a throwaway password"
 start_time_stamp_authority "$scratch/tsa" || { report fail "the test's time-stamp authority listens"; summary; }
 echo "== make windows, signed with a throwaway certificate, time-stamped by $tsa_url"
+# Only what ships: the tests under Wine are not run here.
 VIKOREL_SIGN_PKCS12=$scratch/signer/signer.p12 VIKOREL_SIGN_PASSWORD="a throwaway password" \
-    VIKOREL_SIGN_TIMESTAMP_URL=$tsa_url make -C "$clone" windows
+    VIKOREL_SIGN_TIMESTAMP_URL=$tsa_url VIKOREL_WINDOWS_TESTS=OFF make -C "$clone" windows
 
 release=$clone/build/windows/release
 version=$(cat "$clone/build/windows/build/version")
