@@ -581,7 +581,9 @@ def write_components(path, qt_version, qt_debian, qt_licences, entries, runtime)
             "licence": licence,
             "source": where + (f", {e['homepage']}" if e["homepage"] else ""),
         }
-        if e["purl"]:
+        # An own copy's package URL names the upstream it came from, with no
+        # version: it does not identify this copy.
+        if e["purl"] and not own_copy:
             component["purl"] = e["purl"]
         if references(licence):
             component["licence_texts"] = {r: "\n\n".join(e["licence_texts"]) for r in references(licence)}
