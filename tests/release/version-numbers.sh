@@ -23,7 +23,7 @@ done <<'TABLE'
 0.1.9|0.2|0.1.10|0.1.9.0
 TABLE
 
-for bad in "" 1 1.0.0.0 v1.0 1.0-rc1 "1.0 " 1..0; do
+for bad in "" 1 1.0.0.0 v9.99 9.99-rc1 "1.0 " 1..0; do
     if windows_version "$bad" >/dev/null 2>&1 || next_version "$bad" patch >/dev/null 2>&1; then
         report fail "'$bad' refused"
     else
