@@ -8,7 +8,6 @@
 //   dialog_text [--click TEXT]
 #define WIN32_LEAN_AND_MEAN
 #include <cstdio>
-#include <shellapi.h>
 #include <string>
 #include <windows.h>
 
@@ -85,15 +84,14 @@ int Click(HWND window, const std::wstring& text) {
 
 } // namespace
 
-int main() {
+// wmain (linked with -municode): the arguments as Windows holds them, in
+// UTF-16, for the texts are Slovak.
+int wmain(int count, wchar_t** arguments) {
     HWND window = GetForegroundWindow();
     if (window == nullptr) {
         std::fprintf(stderr, "dialog_text: no active window\n");
         return 1;
     }
-    // The arguments as Windows holds them, in UTF-16: the texts are Slovak.
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (count == 3 && std::wstring(arguments[1]) == L"--click")
         return Click(window, arguments[2]);
     if (count != 1) {
