@@ -289,7 +289,7 @@ def check(sbom_path, download, components, quiet=False):
     hashes = bom["metadata"]["component"].get("hashes", [])
     if {"alg": "SHA-256", "content": sha256(download)} not in hashes:
         problems.append(f"its subject's SHA-256 is not that of {os.path.basename(download)}")
-    named = {(c["name"], c["version"], licence_of(c)) for c in bom.get("components", [])}
+    named = {(c["name"], c.get("version"), licence_of(c)) for c in bom.get("components", [])}
     for component in components:
         wanted = (component["name"], component["version"], component["licence"])
         if wanted not in named:
