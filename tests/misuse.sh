@@ -14,11 +14,18 @@ source "$project/tools/lib/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/empty"
+# A checkout with an uncommitted change.
+git init -q "$work/changed"
+echo committed >"$work/changed/file"
+git -C "$work/changed" add file
+git -C "$work/changed" -c user.name=test -c user.email=test@example.org commit -qm file
+echo changed >"$work/changed/file"
 # Where a misused script would make a root or build Qt: it must stay empty.
 export VIKOREL_ROOT_CACHE=$work/roots VIKOREL_QT_CACHE=$work/qt
 
 # script|arguments, split at blanks; EMPTY stands for an empty folder,
-# NOTHING for an empty argument.
+# CHANGED for a checkout with an uncommitted change, NOTHING for an empty
+# argument.
 misuses=(
     'tools/release/lintian.sh|'
     'tools/release/lintian.sh|/nonexistent/vikorel.changes'
@@ -47,6 +54,7 @@ misuses=(
     'windows/run.sh|tset .'
     'windows/run.sh|build . -R upgrade'
     'windows/run.sh|build /nonexistent'
+    'windows/run.sh|reproducible CHANGED'
     'tools/install-packages.sh|'
     'tools/install-packages.sh|--bogus'
     'tools/source-tarball.sh|'
@@ -81,6 +89,7 @@ for misuse in "${misuses[@]}"; do
     words=${misuse#*|}
     read -r -a arguments <<<"$words"
     arguments=("${arguments[@]/#EMPTY/$work/empty}")
+    arguments=("${arguments[@]/#CHANGED/$work/changed}")
     arguments=("${arguments[@]/#NOTHING/}")
     status=0
     (cd "$project" && timeout 20 bash "$script" "${arguments[@]}") >"$work/said" 2>&1 </dev/null || status=$?

@@ -31,6 +31,12 @@ step=$1
 project=$(realpath "$2")
 shift 2
 ctest_arguments=("$@")
+# The reproducibility check builds the last commit, so it would not judge
+# what a changed tree holds.
+if [ "$step" = reproducible ] &&
+    [ -n "$(git -c safe.directory="*" -C "$project" status --porcelain --untracked-files=no 2>&1)" ]; then
+    refuse "$usage" "reproducible compares builds of the last commit, and the tree has uncommitted changes: commit or stash them"
+fi
 release=trixie
 qt_cache=${VIKOREL_QT_CACHE:-/var/tmp/vikorel-qt-mingw}
 source "$project/tools/lib/roots.sh"
@@ -95,8 +101,12 @@ unchanged_commit() { # checkout
 case $step in
 build | test)
     rm -f "$built_from"
-    built_commit=
-    [ -z "$signing" ] && built_commit=$(unchanged_commit "$project")
+    # A changed tree is built as it is: its build is only not a commit's.
+    if ! built_commit=$(unchanged_commit "$project"); then
+        echo "Building the working tree as it is (uncommitted changes, or no git checkout):" \
+            "make windows-reproducible will not take this build for a commit's" >&2
+    fi
+    [ -z "$signing" ] || built_commit=
     in_root "$root" "export $(commit_settings "$project") $signing VIKOREL_QT_CACHE=$qt_cache \
         VIKOREL_WINDOWS_TESTS=${VIKOREL_WINDOWS_TESTS:-ON}
         bash $project/windows/build.sh $project"

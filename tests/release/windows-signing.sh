@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Signing as a maintainer starts it: `make windows` in a scratch clone of the
-# checked-out commit, with VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
+# checked-out commit with a change not committed (which the downloads must
+# carry), with VIKOREL_SIGN_PKCS12, VIKOREL_SIGN_PASSWORD and
 # VIKOREL_SIGN_TIMESTAMP_URL set (docs/windows.md: Signing), a throwaway
 # certificate and a time-stamp authority of the test's own on this
 # machine's loopback address, which the build root shares. The program, the
@@ -24,6 +25,10 @@ trap '[ -z "$tsa_process" ] || kill "$tsa_process" 2>/dev/null; rm -rf "$scratch
 clone=$scratch/vikorel
 git clone -q "$project" "$clone"
 git -C "$clone" checkout -q "$(git -C "$project" rev-parse HEAD)"
+# A contributor's uncommitted change, which the downloads must carry: the
+# build takes the tree as it is.
+uncommitted="An uncommitted line of the signing test's."
+echo "$uncommitted" >>"$clone/LICENSE"
 
 make_signer "$scratch/signer" "a throwaway password"
 start_time_stamp_authority "$scratch/tsa" || { report fail "the test's time-stamp authority listens"; summary; }
@@ -40,6 +45,8 @@ for download in "$release/vikorel.exe" "$release/vikorel-$version-setup.exe" "$s
         "Timestamp Server Signature verification: ok Signature verification: ok" \
         "$(stamped_and_signed "$download" "$scratch/signer/certificate.pem" "$scratch/tsa/root.pem")"
 done
+expect_text "the downloads built from the tree with its uncommitted change" "$uncommitted" \
+    "$(tail -1 "$release/LICENSE.txt" | tr -d '\r')"
 # The program, the uninstaller and the installer.
 expect_text "the time-stamp authority was asked for each signature" yes \
     "$([ "$(wc -l <"$scratch/tsa/log")" -ge 3 ] && echo yes || echo no)"
