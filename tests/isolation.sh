@@ -6,6 +6,8 @@
 # rest of the machine for a second one isolated inside it.
 #   tests/isolation.sh
 set -euo pipefail
+source "$(dirname "$0")/../tools/lib/usage.sh"
+needs_arguments "tests/isolation.sh" 0 0 $#
 source "$(dirname "$0")/../tools/lib/checks.sh"
 require isolation Xvfb xdotool
 isolate "$0" "$@"

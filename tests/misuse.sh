@@ -79,23 +79,58 @@ misuses=(
     'windows/release/compare-builds.sh|/nonexistent /nonexistent /nonexistent'
     'windows/tests/session.sh|'
     'windows/tests/session.sh|/nonexistent'
+    'windows/tests/wine-run.sh|'
+    'tests/isolation.sh|extra'
+    'tests/misuse.sh|'
+    'tests/misuse.sh|/nonexistent'
     'windows/toolchain/link-with-log.sh|'
     'bench/startup.sh|'
     'bench/startup.sh|/nonexistent'
     'bench/startup.sh|build many'
 )
+# The tests under Wine take their paths from the session's environment: run
+# by hand without it, or with an argument, each refuses; so does one given a
+# project that is not there.
+for concern in "$project"/windows/tests/*.sh; do
+    grep -qE '^source .*/lib\.sh"$' "$concern" || continue
+    concern=windows/tests/${concern##*/}
+    misuses+=("$concern|" "$concern|extra"
+        "$concern||PROJECT=/nonexistent OUT=EMPTY RELEASE=EMPTY VERSION=1.0 WORK=EMPTY WINEPREFIX=EMPTY DISPLAY=:0")
+done
+# A script refused leaves nothing behind: not at the root of the file
+# system, in /var/tmp, the checkout, or the home folder and temporary folder
+# it is given (the runs' own, which must stay empty).
+mkdir "$work/home" "$work/tmp"
+outside_the_scratch() {
+    ls -A / /var/tmp "$work/home" "$work/tmp"
+    git -C "$project" status --porcelain --untracked-files=all
+}
+outside_the_scratch >"$work/before"
+# What a runner would have set, which a run by hand has not.
+unset PROJECT OUT RELEASE VERSION WORK WINEPREFIX
 for misuse in "${misuses[@]}"; do
     script=${misuse%%|*}
     words=${misuse#*|}
+    settings=()
+    if [[ $words == *'|'* ]]; then
+        read -r -a settings <<<"${words#*|}"
+        settings=("${settings[@]/%=EMPTY/=$work/empty}")
+        words=${words%%|*}
+    fi
     read -r -a arguments <<<"$words"
     arguments=("${arguments[@]/#EMPTY/$work/empty}")
     arguments=("${arguments[@]/#CHANGED/$work/changed}")
     arguments=("${arguments[@]/#NOTHING/}")
     status=0
-    (cd "$project" && timeout 20 bash "$script" "${arguments[@]}") >"$work/said" 2>&1 </dev/null || status=$?
+    (cd "$project" && HOME=$work/home TMPDIR=$work/tmp timeout 20 env "${settings[@]}" \
+        bash "$script" "${arguments[@]}") >"$work/said" 2>&1 </dev/null || status=$?
     lines=$(wc -l <"$work/said")
-    name="$script ${words:-(no argument)}"
-    if [ "$status" -eq 2 ] && [ "$lines" -eq 1 ] && grep -q "^usage: " "$work/said"; then
+    name="$script ${words:-(no argument)}${settings:+ with ${settings[*]}}"
+    outside_the_scratch >"$work/after"
+    if ! cmp -s "$work/before" "$work/after"; then
+        report fail "$name: left behind: $(diff "$work/before" "$work/after" | grep '^[<>]' | head -5 | paste -sd '|')"
+        cp "$work/after" "$work/before"
+    elif [ "$status" -eq 2 ] && [ "$lines" -eq 1 ] && grep -q "^usage: " "$work/said"; then
         report pass "$name: $(cat "$work/said")"
     else
         report fail "$name: exit status $status, $lines lines: $(head -c 300 "$work/said" | paste -sd '|')"

@@ -14,6 +14,10 @@
 #                              refuses a path that is no git checkout
 #   needs_one_of USAGE WHAT VALUE CHOICE...
 #                              refuses a value that is none of the choices
+#   needs_environment USAGE NAME...
+#                              refuses an environment variable that is
+#                              unset or empty (a script that a runner
+#                              starts, run by hand without it)
 refuse() {
     echo "usage: $1 ($2)" >&2
     exit 2
@@ -40,4 +44,10 @@ needs_one_of() {
     shift 3
     for choice; do [ "$value" = "$choice" ] && return 0; done
     refuse "$usage" "$what '$value' is none of: $*"
+}
+
+needs_environment() {
+    local usage=$1 name
+    shift
+    for name; do [ -n "${!name:-}" ] || refuse "$usage" "$name is not set"; done
 }

@@ -3,7 +3,8 @@
 # notices into Program Files with a Start-menu entry and an entry in
 # Add/Remove Programs; the installed program computes a date; a silent
 # uninstall leaves nothing of Vikorel behind.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 wine "$RELEASE/vikorel-$VERSION-setup.exe" /S
 installed="$WINEPREFIX/drive_c/Program Files/Vikorel"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"

@@ -23,8 +23,20 @@
 #   same_but_checksum A B   the two files are the same, but for the PE
 #                           header's checksum and the zeros that pad the
 #                           file to 8 bytes (both of which signing adds)
+#
+# Run by hand, outside the session, a test refuses before it touches
+# anything: with PROJECT or WINEPREFIX empty, each path it writes would be
+# one at the root of the file system.
 set -euo pipefail
-: "${WINEPREFIX:?runs in the Wine session only: windows/run.sh test PROJECT_DIR [-R NAME]}"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/usage.sh"
+test_name=${0##*/}
+usage="windows/tests/$test_name, in the Wine session: windows/run.sh test PROJECT_DIR -R windows_${test_name%.sh}"
+needs_arguments "$usage" 0 0 $#
+needs_environment "$usage" PROJECT OUT RELEASE VERSION WORK WINEPREFIX DISPLAY
+needs_directory "$usage" "PROJECT" "$PROJECT"
+needs_directory "$usage" "RELEASE" "$RELEASE"
+needs_directory "$usage" "WORK" "$WORK"
+needs_directory "$usage" "WINEPREFIX" "$WINEPREFIX"
 source "$PROJECT/tools/lib/checks.sh"
 
 # A test starts nothing that outlives it: what it leaves running (a program

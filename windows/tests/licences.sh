@@ -2,7 +2,8 @@
 # The notices: the zip carries them with the program and its licence; they
 # hold an entry for every component that the program's link holds; and the
 # notices' generator fails on a link that holds what it cannot name.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 notices=$RELEASE/THIRD-PARTY-NOTICES.txt
 expect_text "the zip: the program, its licence and the notices" \
     "Vikorel/LICENSE.txt Vikorel/THIRD-PARTY-NOTICES.txt Vikorel/vikorel.exe" \

@@ -2,7 +2,8 @@
 # The program from the portable zip, driven by real X key events: a date and
 # Enter, a rejection, Alt+P, the window closed with exit status 0.
 # Screenshots in build/windows/screenshot-*.png.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 rm -rf "$WORK/portable"
 unzip -q "$RELEASE/vikorel-$VERSION-windows.zip" -d "$WORK/portable"
 exe=$WORK/portable/Vikorel/vikorel.exe

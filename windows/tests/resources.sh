@@ -2,7 +2,8 @@
 # What Windows reads from the program before and around its window: the icon
 # group, the version resource, the application manifest, the PE header's
 # time stamp; Qt's silence at start-up; and the downloads' sizes.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 exe=$RELEASE/vikorel.exe
 
 # The icon group MAINICON with every picture of windows/resources/vikorel.ico.

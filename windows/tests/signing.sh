@@ -8,7 +8,8 @@
 # authority of the test's own on the loopback address (tsa.py, OpenSSL's
 # `ts`), the program and the installer carry its RFC 3161 time stamp, by
 # which their signatures outlive the certificate.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 signed_by() { # file, CA file: prints what osslsigncode verify concludes
     osslsigncode verify ${2:+-CAfile "$2"} -in "$1" 2>&1 | grep -E '^Signature verification|No signature found' |
         head -1 || echo "no answer from osslsigncode"

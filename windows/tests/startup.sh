@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up under Wine: the start-up benchmark's driver times the program and
 # the stock-widget window, built the same way, started alternately.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 # shellcheck disable=SC2046 # pkg-config's flags, one word each
 g++ -std=c++20 -O2 "$PROJECT/bench/StartupBench.cpp" -o "$WORK/startup_bench" \
     $(pkg-config --cflags --libs xcb xcb-damage)

@@ -3,7 +3,8 @@
 # client cross-built with the program, reads every element's control type
 # and name, and, where this Wine carries them, values and the focus (README:
 # what Wine cannot carry).
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 exe=$RELEASE/vikorel.exe
 uia() { wine "$OUT/build/uia_client.exe" "$@" 2>&1 | tr -d '\r'; }
 start_program "$exe"

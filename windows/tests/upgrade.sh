@@ -18,7 +18,8 @@
 #   - N, for all users, started over N+1 for me: refused once "for me" is
 #     chosen on the page of kinds, both left as they were.
 # The installer's messages are read with dialog_text (windows/tests/DialogText.cpp).
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 source "$PROJECT/tools/lib/version.sh"
 later=$(next_version "$VERSION" minor)

@@ -3,7 +3,8 @@
 # light and dark, at 100 % and 150 %: the window's size, the style's own
 # background, and each text's contrast measured on the screenshots' pixels
 # (windows/tests/contrast.py). Screenshots: build/windows/screenshot-windows11-*.png.
-source "$PROJECT/windows/tests/lib.sh"
+# shellcheck source=windows/tests/lib.sh
+source "$(dirname "$0")/lib.sh"
 exe=$RELEASE/vikorel.exe
 # The settings a Windows 11 user changes: the version Wine reports, the
 # Settings app's dark mode, and the scaling (LogPixels). Each look starts
