@@ -65,6 +65,8 @@ misuses=(
     'tools/release/rehearsal.sh|EMPTY'
     'tests/release/windows-signing.sh|'
     'tests/release/windows-signing.sh|EMPTY'
+    'tests/release/source-tarball.sh|'
+    'tests/release/source-tarball.sh|EMPTY'
     'tests/release/version-numbers.sh|'
     'tests/release/version-numbers.sh|/nonexistent'
     'tests/targets.sh|'

@@ -5,7 +5,9 @@
 # with fixed settings on one thread. Beside it, Debian's name for the same
 # file, vikorel_VERSION.orig.tar.xz. The Debian packaging (debian/) is not in
 # it: Debian adds its own beside the upstream tarball. VERSION is the
-# project's (CMakeLists.txt), to which a test holds debian/changelog's.
+# project's (CMakeLists.txt), to which a test holds debian/changelog's. A
+# tarball that would hold a compiled or generated file, or a binary that
+# .gitattributes does not declare, is refused.
 #   tools/source-tarball.sh OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib/usage.sh"
@@ -17,7 +19,34 @@ project=$(cd "$(dirname "$0")/.." && pwd)
 source "$project/tools/lib/version.sh"
 version=$(project_version "$project")
 mkdir -p "$out"
+tarball=$out/vikorel-$version.tar.xz
 git -C "$project" -c core.autocrlf=false archive --format=tar --prefix="vikorel-$version/" HEAD -- . ':(exclude)debian' |
-    xz -9 --threads=1 --check=crc64 >"$out/vikorel-$version.tar.xz"
-cp "$out/vikorel-$version.tar.xz" "$out/vikorel_$version.orig.tar.xz"
-echo "$out/vikorel-$version.tar.xz"
+    xz -9 --threads=1 --check=crc64 >"$tarball"
+
+# A source tarball holds sources: a compiled or generated file committed by
+# mistake (a Python cache, an object file, CMake's cache) would ship as if
+# it were one, and a binary only where .gitattributes declares it.
+not_a_source() { # path in the tree, file
+    case /$1 in
+    */__pycache__/* | *.py[co] | *.o | *.obj | *.a | *.so | *.dll | *.exe | */CMakeCache.txt | */CMakeFiles/*)
+        return 0 ;;
+    esac
+    [ -s "$2" ] && ! LC_ALL=C grep -qI '' "$2" &&
+        [ "$(git -C "$project" check-attr binary -- "$1" | sed 's/.*: binary: //')" != set ]
+}
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+tar -xf "$tarball" -C "$unpacked"
+refused=()
+while IFS= read -r -d '' file; do
+    path=${file#"$unpacked/vikorel-$version/"}
+    not_a_source "$path" "$file" && refused+=("$path")
+done < <(find "$unpacked" -type f -print0 | sort -z)
+if [ "${#refused[@]}" -gt 0 ]; then
+    rm -f "$tarball"
+    echo "FAIL: the source tarball would hold what is no source: ${refused[*]}" \
+        "(remove it from git, or declare a binary the tree needs in .gitattributes)" >&2
+    exit 1
+fi
+cp "$tarball" "$out/vikorel_$version.orig.tar.xz"
+echo "$tarball"
