@@ -78,13 +78,17 @@ run: configure ## installs what is missing, builds, opens the window
 
 # On a fresh machine the test tools download while the program builds, then
 # install. The build and apt's install, both busy on the processor, take
-# longer side by side than one after the other. Two tests at a time: the
-# package check's build (which yields) runs beside the tests that mostly wait
-# for a display or a screen reader.
-test: ## installs what is missing, builds, runs every test
+# longer side by side than one after the other. tools/test.sh runs the
+# calculation's tests first, then the window's and the scripts', then the
+# desktop's, two at a time (the package check's build, which yields, beside
+# the tests that mostly wait for a display or a screen reader), and names
+# what failed or was skipped, and why, at the end. T=REGEX runs only the
+# tests whose ctest name matches (make test T=SpinEdit), built first.
+T ?=
+test: ## installs what is missing, builds, runs every test (T=REGEX: those it matches)
 	$(MAKE) --no-print-directory -j2 build test-downloads
 	$(MAKE) --no-print-directory test-deps
-	ctest --test-dir $(BUILD) --output-on-failure --parallel 2
+	tools/test.sh $(BUILD) $(if $(T),'$(T)')
 
 # Only the tests of what a desktop shows and speaks of the window: its look
 # on pixels in every installed style, scheme and scale, the screen reader,

@@ -83,6 +83,7 @@ misuses=(
     'windows/tests/session.sh|/nonexistent'
     'windows/tests/wine-run.sh|'
     'tests/isolation.sh|extra'
+    'tests/check-messages.sh|extra'
     'tests/misuse.sh|'
     'tests/misuse.sh|/nonexistent'
     'windows/toolchain/link-with-log.sh|'
@@ -97,7 +98,7 @@ for concern in "$project"/windows/tests/*.sh; do
     grep -qE '^source .*/lib\.sh"$' "$concern" || continue
     concern=windows/tests/${concern##*/}
     misuses+=("$concern|" "$concern|extra"
-        "$concern||PROJECT=/nonexistent OUT=EMPTY RELEASE=EMPTY VERSION=1.0 WORK=EMPTY WINEPREFIX=EMPTY DISPLAY=:0")
+        "$concern||PROJECT=/nonexistent OUT=EMPTY RELEASE=EMPTY VERSION=9.9 WORK=EMPTY WINEPREFIX=EMPTY DISPLAY=:0")
 done
 # A script refused leaves nothing behind: not at the root of the file
 # system, in /var/tmp, the checkout, or the home folder and temporary folder

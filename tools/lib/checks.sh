@@ -45,7 +45,9 @@
 #                           copied through the clipboard (xdotool, xclip)
 #   report pass|fail NAME   prints the outcome and counts it
 #   expect_text NAME EXPECTED ACTUAL
-#                           reports whether the two are the same
+#                           reports whether the two are the same, and
+#                           where not, the first character where they part
+#                           as code points
 #   expect_success NAME COMMAND...
 #                           reports whether the command succeeds
 #   summary                 prints the counts; exits 1 when anything failed
@@ -78,13 +80,14 @@ require() {
     [ -z "$missing" ] || skip "$test" "not installed (make deps installs them):$missing"
 }
 
+# The reason on a line "SKIP: ...", which make test's summary repeats.
 skip() {
-    echo "$2"
     if [ "${CI:-}" = true ]; then
+        echo "$2"
         echo "FAIL: CI runs the $1 test, never skips it"
         exit 1
     fi
-    echo "SKIP"
+    echo "SKIP: $2"
     exit 77
 }
 
@@ -314,7 +317,21 @@ report() {
 }
 
 expect_text() { # name, expected, actual
-    if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'"; fi
+    if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'$(first_difference "$2" "$3")"; fi
+}
+
+# Where two texts part, as code points: two that look the same (a Latin a
+# and a Cyrillic а, a blank and a no-break space) are told apart.
+first_difference() { # expected, actual
+    local LC_ALL=C.UTF-8 at=0
+    while [ "$at" -lt "${#1}" ] && [ "$at" -lt "${#2}" ] && [ "${1:at:1}" = "${2:at:1}" ]; do
+        at=$((at + 1))
+    done
+    printf '; from character %d on: expected %s, got %s' $((at + 1)) \
+        "$(code_point "${1:at:1}")" "$(code_point "${2:at:1}")"
+}
+code_point() { # a character, or nothing
+    if [ -z "$1" ]; then printf 'the end'; else printf "U+%04X '%s'" "'$1" "$1"; fi
 }
 
 expect_success() { # name, command...

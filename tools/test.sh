@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# make test's run of ctest over a build folder: the clearest and quickest
+# tests first, so that a fault they catch is printed within seconds, then
+# the rest of the quick ones, then the desktop's, which wait on displays,
+# compositors and a screen reader for a minute. Every stage runs, whatever
+# the one before found. Each stage's results are written as JUnit XML into
+# BUILD_DIR/test-results; at the end, a summary names each failed test and
+# each skipped one with its reason.
+#   tools/test.sh BUILD_DIR                  every test, in three stages
+#   tools/test.sh BUILD_DIR NAME_REGEX       only the tests whose name matches
+set -euo pipefail
+source "$(dirname "$0")/lib/usage.sh"
+usage="tools/test.sh BUILD_DIR [NAME_REGEX]"
+needs_arguments "$usage" 1 2 $#
+needs_file "$usage" "the build folder's CTestTestfile.cmake" "$1/CTestTestfile.cmake"
+[ $# -eq 1 ] || [ -n "$2" ] || refuse "$usage" "the name to match is empty"
+build=$1
+results=$build/test-results
+rm -rf "$results"
+mkdir -p "$results"
+
+status=0
+stage() { # name, ctest's arguments...
+    local name=$1
+    shift
+    echo "== tests: $name"
+    ctest --test-dir "$build" --output-on-failure --parallel 2 --output-junit "$PWD/$results/$name.xml" "$@" ||
+        status=1
+}
+if [ $# -eq 2 ]; then
+    stage matching -R "$2" --no-tests=error
+else
+    stage calculation -L '^calc$'
+    stage window-and-scripts -LE '^(calc|desktop)$'
+    stage desktop -L '^desktop$'
+fi
+python3 "$(dirname "$0")/test-summary.py" "$results"/*.xml
+exit "$status"
