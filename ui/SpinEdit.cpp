@@ -1,6 +1,7 @@
 #include "ui/SpinEdit.h"
 
 #include "ui/ErrorBox.h"
+#include "ui/FormStyle.h"
 #include "ui/SpinButton.h"
 #include "ui/SpinEditAccessible.h"
 
@@ -238,7 +239,7 @@ QLineEdit* TSpinEdit::Editor() const {
 void TSpinEdit::SetHint(const QString& hint) {
     for (QWidget* part : std::initializer_list<QWidget*>{this, editor, upButton, downButton}) {
         part->setToolTip(hint);
-        part->setToolTipDuration(2500);
+        part->setToolTipDuration(TFormStyle::ShownMs);
     }
     editor->setAccessibleName(hint);
 }
