@@ -5,7 +5,7 @@
 #   VIKOREL_RELEASES_XML    every release as AppStream <release> elements,
 #                           the latest first, each with its notes
 # A VERSION without an entry stops the configuration: a release is made
-# with its notes.
+# with its notes. The items of an "Unreleased" entry are in no release.
 function(vikorel_read_news news version)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${news})
     file(READ ${news} content)
@@ -33,6 +33,12 @@ function(vikorel_read_news news version)
                 set(release_date ${CMAKE_MATCH_2})
             endif()
             set(in_release TRUE)
+        elseif(line STREQUAL "Unreleased")
+            _vikorel_news_close_item()
+            if(in_release)
+                string(APPEND xml "        </ul>\n      </description>\n    </release>\n")
+            endif()
+            set(in_release FALSE)
         elseif(in_release AND line MATCHES "^- (.*)$")
             _vikorel_news_close_item()
             set(item "${CMAKE_MATCH_1}")

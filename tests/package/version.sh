@@ -3,7 +3,7 @@
 # addresses) against what Debian's files and NEWS must write again: the
 # changelog's latest upstream version (before its Debian revision), the
 # maintainer's and upstream's address, the home page, and NEWS's latest
-# entry. The version is written by hand nowhere else (docs/releasing.md):
+# release (above which an "Unreleased" entry may stand). The version is written by hand nowhere else (docs/releasing.md):
 # a doc or a comment that names it (its installer's file name, say)
 # would go stale with the next release.
 #   tests/package/version.sh SOURCE_DIR VERSION CONTACT HOMEPAGE
@@ -25,7 +25,11 @@ address() { sed -n 's/.*<\(.*\)>.*/\1/p'; }
 
 changelog=$(sed -n '1s/^vikorel (\([^)]*\)).*/\1/p' "$source/debian/changelog")
 agree "debian/changelog's latest upstream version" "${changelog%-*}" "$version"
-agree "NEWS's latest entry" "$(sed -n 's/^Vikorel \([0-9][0-9.]*\) (.*)$/\1/p' "$source/NEWS" | head -1)" "$version"
+agree "NEWS's latest release" "$(sed -n 's/^Vikorel \([0-9][0-9.]*\) (.*)$/\1/p' "$source/NEWS" | head -1)" "$version"
+# What is not yet released has one entry, above every release.
+expect_text "NEWS's entry of unreleased changes, if any, is one, above the latest release" "" \
+    "$(awk '/^Vikorel [0-9]/ { released = 1 }
+        /^Unreleased$/ { if (released || seen) print FILENAME ":" FNR ": " $0; seen = 1 }' "$source/NEWS")"
 agree "debian/control's Maintainer" "$(field control Maintainer | address)" "$contact"
 agree "debian/control's Homepage" "$(field control Homepage)" "$homepage"
 agree "debian/copyright's Upstream-Contact" "$(field copyright Upstream-Contact | address)" "$contact"

@@ -1,6 +1,7 @@
 # NEWS as the metainfo's release notes: the latest release first, items that
 # go on over several lines, and text that CMake's lists or XML would
-# otherwise mangle (; [ ] \ & < >). A version without an entry is refused.
+# otherwise mangle (; [ ] \ & < >); what is not yet released is in no
+# release's notes. A version without an entry is refused.
 #   cmake -DMODULE_DIR=cmake -DWORK_DIR=DIR -P ReleaseNotesTest.cmake
 list(APPEND CMAKE_MODULE_PATH ${MODULE_DIR})
 include(ReleaseNotes)
@@ -9,6 +10,10 @@ file(WRITE ${WORK_DIR}/NEWS [=[
 The file's own introduction, which is no release:
   Vikorel VERSION (YYYY-MM-DD)
 - not an item either
+
+Unreleased
+----------
+- Not released yet, so in no release's notes.
 
 Vikorel 0.2 (2027-03-01)
 ------------------------

@@ -317,7 +317,13 @@ report() {
 }
 
 expect_text() { # name, expected, actual
-    if [ "$3" = "$2" ]; then report pass "$1"; else report fail "$1: expected '$2', got '$3'$(first_difference "$2" "$3")"; fi
+    if [ "$3" = "$2" ]; then
+        report pass "$1"
+    elif [ -z "$2" ] || [ -z "$3" ]; then
+        report fail "$1: expected '$2', got '$3'"
+    else
+        report fail "$1: expected '$2', got '$3'$(first_difference "$2" "$3")"
+    fi
 }
 
 # Where two texts part, as code points: two that look the same (a Latin a

@@ -33,9 +33,17 @@ next=$(next_version "$current" patch)
 today=$(date -u +%Y-%m-%d)
 echo "== Rehearsing Vikorel $next (from $current)"
 sed -i "s/^project(Vikorel VERSION $current /project(Vikorel VERSION $next /" "$clone/CMakeLists.txt"
+# A contributor's item under "Unreleased" (CONTRIBUTING.md), with the
+# heading where NEWS has none yet; then the release's step turns that
+# heading into the release's.
+item="- A rehearsal of the release steps."
+awk -v item="$item" '
+    /^Unreleased$/ { print; getline; print; print item; done = 1; next }
+    !done && /^Vikorel [0-9]/ { print "Unreleased"; print "----------"; print item; print ""; done = 1 }
+    { print }' "$clone/NEWS" >"$scratch/NEWS" && mv "$scratch/NEWS" "$clone/NEWS"
 entry="Vikorel $next ($today)"
 awk -v entry="$entry" -v underline="$(printf '%*s' ${#entry} '' | tr ' ' -)" '
-    !done && /^Vikorel [0-9]/ { print entry; print underline; print "- A rehearsal of the release steps."; print ""; done = 1 }
+    /^Unreleased$/ { print entry; getline; print underline; next }
     { print }' "$clone/NEWS" >"$scratch/NEWS" && mv "$scratch/NEWS" "$clone/NEWS"
 maintainer=$(sed -n 's/^Maintainer: //p' "$clone/debian/control")
 {
@@ -82,6 +90,9 @@ for page in man1/vikorel.1.gz sk/man1/vikorel.1.gz; do
 done
 expect_text "the metainfo's latest release" "$next" \
     "$(grep -o '<release version="[^"]*"' "$scratch"/deb/usr/share/metainfo/*.metainfo.xml | head -1 | cut -d'"' -f2)"
+expect_text "the metainfo's notes of $next: the item written under Unreleased" "<li>${item#- }</li>" \
+    "$(sed -n "/<release version=\"$next\"/,/<\/release>/p" "$scratch"/deb/usr/share/metainfo/*.metainfo.xml |
+        grep -o '<li>.*</li>')"
 # The info text is a string literal, which Qt stores as UTF-16.
 holds_info_line() { /usr/bin/python3 -c "import sys; sys.exit(('verzia: $next'.encode('utf-16-le')) not in open(sys.argv[1], 'rb').read())" "$1"; }
 for program in "$scratch/deb/usr/bin/vikorel" "$release/vikorel.exe"; do
