@@ -38,7 +38,7 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 comma := ,
 SUDO_SIGNING := $(if $(SUDO),sudo --preserve-env=VIKOREL_SIGN_PKCS12$(comma)VIKOREL_SIGN_PASSWORD$(comma)VIKOREL_SIGN_TIMESTAMP_URL)
 
-.PHONY: help release release-rehearsal lint deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible test-windows-signing package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
+.PHONY: help release release-rehearsal lint format deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible test-windows-signing package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
 help: ## lists these targets
 	@awk -F ':[^#]*## ' '/^[a-z][a-z0-9-]*:[^#]*## / { printf "make %-26s %s\n", $$1, $$2 }' $(firstword $(MAKEFILE_LIST))
@@ -180,11 +180,18 @@ package: test-deps ## the Debian source and binary packages, in build/package
 package-clean-roots: ## the package built and checked in clean Debian 12 and 13 roots
 	$(SUDO) tests/package/clean-roots.sh .
 
-# shellcheck over every shell script, clang-format's check over every C++
-# file: the project's own files only.
-lint: ## shellcheck and clang-format over the project's own files
-	@tools/install-packages.sh shellcheck clang-format
+# Every file the project writes, tracked or new: shellcheck and flake8, and
+# the formatters' checks (clang-format, black, cmake-format). A failure
+# says which and how to mend it; make format rewrites what the formatters
+# can.
+LINT_PACKAGES := shellcheck clang-format flake8 black cmake-format
+lint: ## shellcheck, flake8 and the formatters' checks over the project's files
+	@tools/install-packages.sh $(LINT_PACKAGES)
 	tools/lint.sh
+
+format: ## formats the C++, Python and CMake files, then lints
+	@tools/install-packages.sh $(LINT_PACKAGES)
+	tools/lint.sh --fix
 
 # The weekday fuzzer for FUZZ_SECONDS, keeping its corpus between runs.
 fuzz: build ## the weekday fuzzer for FUZZ_SECONDS

@@ -22,13 +22,15 @@ function(vikorel_read_news news version)
     set(item "")
     set(release_date "")
     foreach(line IN LISTS lines)
-        if(line MATCHES "^Vikorel ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9])\\)$")
+        if(line MATCHES
+           "^Vikorel ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9])\\)$")
             _vikorel_news_close_item()
             if(in_release)
                 string(APPEND xml "        </ul>\n      </description>\n    </release>\n")
             endif()
-            string(APPEND xml "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\">\n"
-                              "      <description>\n        <ul>\n")
+            string(APPEND xml
+                   "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\">\n"
+                   "      <description>\n        <ul>\n")
             if(CMAKE_MATCH_1 STREQUAL version)
                 set(release_date ${CMAKE_MATCH_2})
             endif()

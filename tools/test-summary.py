@@ -8,7 +8,7 @@ import xml.etree.ElementTree as ElementTree
 
 
 def skip_reason(output):
-    reasons = [line[len("SKIP: "):] for line in output.splitlines() if line.startswith("SKIP: ")]
+    reasons = [line[len("SKIP: ") :] for line in output.splitlines() if line.startswith("SKIP: ")]
     return reasons[-1] if reasons else "(it gave no reason)"
 
 

@@ -6,7 +6,9 @@
 list(APPEND CMAKE_MODULE_PATH ${MODULE_DIR})
 include(ReleaseNotes)
 
-file(WRITE ${WORK_DIR}/NEWS [=[
+file(
+    WRITE ${WORK_DIR}/NEWS
+    [=[
 The file's own introduction, which is no release:
   Vikorel VERSION (YYYY-MM-DD)
 - not an item either
@@ -27,7 +29,8 @@ Vikorel 0.1 (2026-12-15)
 ]=])
 
 vikorel_read_news(${WORK_DIR}/NEWS 0.2)
-set(expected [=[
+set(expected
+    [=[
     <release version="0.2" date="2027-03-01">
       <description>
         <ul>
@@ -58,7 +61,9 @@ endif()
 
 # A version NEWS does not name stops the configuration (a child cmake, as
 # FATAL_ERROR cannot be caught).
-file(WRITE ${WORK_DIR}/missing.cmake "list(APPEND CMAKE_MODULE_PATH ${MODULE_DIR})
+file(
+    WRITE ${WORK_DIR}/missing.cmake
+    "list(APPEND CMAKE_MODULE_PATH ${MODULE_DIR})
 include(ReleaseNotes)
 vikorel_read_news(${WORK_DIR}/NEWS 0.3)\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -P ${WORK_DIR}/missing.cmake RESULT_VARIABLE status

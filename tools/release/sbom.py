@@ -86,13 +86,16 @@ def document(download, version, components):
         "version": 1,
         "metadata": {
             "timestamp": when.strftime("%Y-%m-%dT%H:%M:%SZ"),
-            "tools": {"components": [{"type": "application", "name": "vikorel tools/release/sbom.py"}]},
+            "tools": {
+                "components": [{"type": "application", "name": "vikorel tools/release/sbom.py"}]
+            },
             "component": subject,
         },
         "components": bundled,
         "dependencies": [
             {"ref": "vikorel", "dependsOn": [c["bom-ref"] for c in bundled]},
-        ] + [{"ref": c["bom-ref"]} for c in bundled],
+        ]
+        + [{"ref": c["bom-ref"]} for c in bundled],
     }
     return json.dumps(bom, indent=2, ensure_ascii=False) + "\n"
 
@@ -103,11 +106,25 @@ def document(download, version, components):
 def selftest():
     """A good document passes check; each broken one fails it."""
     components = [
-        {"name": "PCRE2", "version": "10.44", "licence": "BSD-3-Clause WITH PCRE2-exception", "source": "test"},
-        {"name": "SHA-1", "version": "6.8.2", "licence": "LicenseRef-SHA1-Public-Domain", "source": "test",
-         "licence_texts": {"LicenseRef-SHA1-Public-Domain": "In the public domain."}},
-        {"name": "Qt", "version": "6.8.2", "licence": "BSD-3-Clause AND (LGPL-3.0-only OR GPL-3.0-only)",
-         "source": "test"},
+        {
+            "name": "PCRE2",
+            "version": "10.44",
+            "licence": "BSD-3-Clause WITH PCRE2-exception",
+            "source": "test",
+        },
+        {
+            "name": "SHA-1",
+            "version": "6.8.2",
+            "licence": "LicenseRef-SHA1-Public-Domain",
+            "source": "test",
+            "licence_texts": {"LicenseRef-SHA1-Public-Domain": "In the public domain."},
+        },
+        {
+            "name": "Qt",
+            "version": "6.8.2",
+            "licence": "BSD-3-Clause AND (LGPL-3.0-only OR GPL-3.0-only)",
+            "source": "test",
+        },
     ]
 
     def breaks(bom):
@@ -131,10 +148,14 @@ def selftest():
         with open(download, "wb") as file:
             file.write(b"a download")
         good = json.loads(document(download, "1.0.1", components))
-        for name, spoil in (("the good document", None), ("a time without its time zone", breaks),
-                            ("a licence by name", by_name), ("an undefined reference", undefined),
-                            ("an exception outside WITH", exception_alone),
-                            ("a component without its version", no_version)):
+        for name, spoil in (
+            ("the good document", None),
+            ("a time without its time zone", breaks),
+            ("a licence by name", by_name),
+            ("an undefined reference", undefined),
+            ("an exception outside WITH", exception_alone),
+            ("a component without its version", no_version),
+        ):
             bom = json.loads(json.dumps(good))
             if spoil:
                 spoil(bom)
@@ -148,8 +169,11 @@ def selftest():
                 said = str(refusal.code)
             outcomes.append((name, bool(said) != (spoil is None), said))
     for name, right, said in outcomes:
-        print(f"{'PASS' if right else 'FAIL'}: sbom.py check {'passes' if name == 'the good document' else 'refuses'} "
-              f"{name}" + (f": {said}" if said and not right else ""))
+        verdict = "passes" if name == "the good document" else "refuses"
+        print(
+            f"{'PASS' if right else 'FAIL'}: sbom.py check {verdict} {name}"
+            + (f": {said}" if said and not right else "")
+        )
     if not all(right for _, right, _ in outcomes):
         sys.exit("sbom.py check does not find what it must")
 
@@ -169,7 +193,11 @@ def licence_of(entry):
     """The licence a document's component states: its expression, or the
     name of its one licence."""
     first = entry.get("licenses", [{}])[0]
-    return first.get("expression") or first.get("license", {}).get("id") or first.get("license", {}).get("name")
+    return (
+        first.get("expression")
+        or first.get("license", {}).get("id")
+        or first.get("license", {}).get("name")
+    )
 
 
 def spdx_list():
@@ -218,7 +246,9 @@ def expression_problems(expression, licences, exceptions, defined):
         at += 1
         if at < len(tokens) and tokens[at] == "WITH":
             if at + 1 >= len(tokens) or tokens[at + 1] not in exceptions:
-                problems.append(f"WITH {' '.join(tokens[at + 1:at + 2])}: no exception of the SPDX list")
+                problems.append(
+                    f"WITH {' '.join(tokens[at + 1:at + 2])}: no exception of the SPDX list"
+                )
             at += 2
         return at
 
@@ -242,7 +272,8 @@ def licence_problems(bom):
     entries = [bom["metadata"]["component"]] + bom.get("components", [])
     defined = {
         choice["license"]["name"]
-        for entry in entries for choice in entry.get("licenses", [])
+        for entry in entries
+        for choice in entry.get("licenses", [])
         if choice.get("license", {}).get("name", "").startswith("LicenseRef-")
         and choice["license"].get("text", {}).get("content")
     }
@@ -256,7 +287,9 @@ def licence_problems(bom):
                 if licence["id"] not in licences:
                     problems.append(f"{licence['id']} is no licence of the SPDX licence list")
             elif licence.get("name") not in defined:
-                problems.append(f"{licence} is neither SPDX's nor a LicenseRef- defined with its text")
+                problems.append(
+                    f"{licence} is neither SPDX's nor a LicenseRef- defined with its text"
+                )
     return problems
 
 
@@ -268,8 +301,11 @@ def format_problems():
 
     checker = FormatChecker()
     broken = {"date-time": "2026-12-18T10:00:00", "iri-reference": "http://exa mple.org/<>"}
-    return [f"a broken {name} would pass: its checker is not installed"
-            for name, value in broken.items() if checker.conforms(value, name)]
+    return [
+        f"a broken {name} would pass: its checker is not installed"
+        for name, value in broken.items()
+        if checker.conforms(value, name)
+    ]
 
 
 def check(sbom_path, download, components, quiet=False):
@@ -284,8 +320,11 @@ def check(sbom_path, download, components, quiet=False):
         problems.append(f"not valid CycloneDX 1.6: {error}")
     bom = json.loads(text)
     problems += licence_problems(bom)
-    problems += [f"{c.get('name')} has no version" for c in bom.get("components", [])
-                 if not c.get("version") or c["version"] == "unknown"]
+    problems += [
+        f"{c.get('name')} has no version"
+        for c in bom.get("components", [])
+        if not c.get("version") or c["version"] == "unknown"
+    ]
     hashes = bom["metadata"]["component"].get("hashes", [])
     if {"alg": "SHA-256", "content": sha256(download)} not in hashes:
         problems.append(f"its subject's SHA-256 is not that of {os.path.basename(download)}")
@@ -297,13 +336,18 @@ def check(sbom_path, download, components, quiet=False):
     if problems:
         sys.exit(f"{sbom_path}:\n  " + "\n  ".join(problems))
     if not quiet:
-        print(f"PASS: {os.path.basename(sbom_path)}: CycloneDX 1.6, describes {os.path.basename(download)}, "
-              f"its licences SPDX's, names its {len(components)} components")
+        print(
+            f"PASS: {os.path.basename(sbom_path)}: CycloneDX 1.6, "
+            f"describes {os.path.basename(download)}, "
+            f"its licences SPDX's, names its {len(components)} components"
+        )
 
 
 def main(argv):
     if len(argv) in (4, 5) and argv[1] == "write":
-        sys.stdout.write(document(argv[2], argv[3], read_components(argv[4] if len(argv) == 5 else None)))
+        sys.stdout.write(
+            document(argv[2], argv[3], read_components(argv[4] if len(argv) == 5 else None))
+        )
     elif len(argv) in (4, 5) and argv[1] == "check":
         check(argv[2], argv[3], read_components(argv[4] if len(argv) == 5 else None))
     elif len(argv) == 2 and argv[1] == "selftest":

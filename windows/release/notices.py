@@ -96,8 +96,13 @@ def entry_version(directory, entry, base, files):
             match = COMMIT.search(value)
             if match:
                 return match.group(1), field
-    paths = [os.path.join(base, f) for f in files] if files else \
-        [os.path.join(base, n) for n in sorted(os.listdir(base))] if os.path.isdir(base) else []
+    paths = (
+        [os.path.join(base, f) for f in files]
+        if files
+        else [os.path.join(base, n) for n in sorted(os.listdir(base))]
+        if os.path.isdir(base)
+        else []
+    )
     for path in paths:
         if path.endswith(".h") and os.path.isfile(path):
             match = VERSION_DEFINE.search(read_text(path))
@@ -119,8 +124,15 @@ def version_of_container(entry, entries):
     """A part of a bigger component (FreeType's BDF driver in FreeType's
     tree) has that component's version: the nearest entry with a version
     whose folder holds the part's."""
-    holders = [e for e in entries.values() if e is not entry and e["version"] and not e["files"]
-               and entry["prefix"].startswith(e["prefix"]) and e["prefix"] != entry["prefix"]]
+    holders = [
+        e
+        for e in entries.values()
+        if e is not entry
+        and e["version"]
+        and not e["files"]
+        and entry["prefix"].startswith(e["prefix"])
+        and e["prefix"] != entry["prefix"]
+    ]
     if not holders:
         return "", ""
     holder = max(holders, key=lambda e: len(e["prefix"]))
@@ -170,7 +182,9 @@ def describe_entry(source, directory, entry):
 
 
 def spdx_texts(source, expression):
-    identifiers = [t for t in re.split(r"[\s()]+", expression) if t and t not in ("AND", "OR", "WITH")]
+    identifiers = [
+        t for t in re.split(r"[\s()]+", expression) if t and t not in ("AND", "OR", "WITH")
+    ]
     paths = [os.path.join(source, "LICENSES", i + ".txt") for i in identifiers]
     return [p for p in paths if os.path.exists(p)]
 
@@ -189,7 +203,10 @@ def parse_ninja(build):
         outputs, _, rest = line.partition(":")
         inputs = rest.split("||")[0].split()[1:]  # after the rule's name
         inputs = [i for i in inputs if i != "|"]
-        unescape = lambda p: p.replace("\0s", " ").replace("\0c", ":").replace("\0d", "$")
+
+        def unescape(p):
+            return p.replace("\0s", " ").replace("\0c", ":").replace("\0d", "$")
+
         for output in outputs.split():
             if output != "|":
                 edges[unescape(output)] = [unescape(i) for i in inputs]
@@ -198,8 +215,9 @@ def parse_ninja(build):
 
 def ninja_deps(build):
     """{object: [headers]} from ninja's dependency log."""
-    output = subprocess.run(["ninja", "-C", build, "-t", "deps"], check=True,
-                            capture_output=True, text=True).stdout
+    output = subprocess.run(
+        ["ninja", "-C", build, "-t", "deps"], check=True, capture_output=True, text=True
+    ).stdout
     deps, current = {}, None
     for line in output.splitlines():
         if line and not line.startswith(" "):
@@ -212,8 +230,12 @@ def ninja_deps(build):
 def is_build_script(relative):
     """CMake's own files, which every generated file names as an input."""
     name = os.path.basename(relative)
-    return relative.startswith("cmake/") or name == "CMakeLists.txt" or ".cmake" in name \
+    return (
+        relative.startswith("cmake/")
+        or name == "CMakeLists.txt"
+        or ".cmake" in name
         or name.endswith("ConfigureFileTemplate.in")
+    )
 
 
 def source_files(target, edges, deps, build, source, seen):
@@ -240,8 +262,11 @@ def covering_entries(path, entries):
     """The entries that name the file or its folder; for a file in a
     third-party folder that its entries' file lists leave out, the entries
     of the nearest folder above it that has any."""
-    keys = [key for key, e in entries.items()
-            if path in e["files"] or (not e["files"] and path.startswith(e["prefix"]))]
+    keys = [
+        key
+        for key, e in entries.items()
+        if path in e["files"] or (not e["files"] and path.startswith(e["prefix"]))
+    ]
     if keys or "3rdparty/" not in path:
         return keys
     folder = os.path.dirname(path)
@@ -288,13 +313,21 @@ def record(source, build, prefix):
         for path in sorted(files):
             keys = covering_entries(path, entries)
             used.update(keys)
-            if not keys and "3rdparty/" in path and path.endswith((".c", ".cc", ".cpp", ".h", ".hh")):
+            if (
+                not keys
+                and "3rdparty/" in path
+                and path.endswith((".c", ".cc", ".cpp", ".h", ".hh"))
+            ):
                 unattributed.append(path)
             if not keys and "3rdparty/" not in path:
                 expression = spdx_of(os.path.join(source, path), spdx_cache)
                 if expression:
                     qt_licences.add(expression)
-        return {"entries": sorted(used), "unattributed": unattributed, "qt_licences": sorted(qt_licences)}
+        return {
+            "entries": sorted(used),
+            "unattributed": unattributed,
+            "qt_licences": sorted(qt_licences),
+        }
 
     # What Qt installed, found in the build tree by its content.
     by_content = {}
@@ -321,16 +354,29 @@ def record(source, build, prefix):
             installed[os.path.relpath(path, prefix)] = {m: describe(o) for m, o in members.items()}
 
     used = {key for f in installed.values() for m in f.values() for key in m["entries"]}
-    licences = {i: read_text(os.path.join(source, "LICENSES", i + ".txt"))
-                for i in ("LGPL-3.0-only", "GPL-3.0-only", "GPL-2.0-only", "BSD-3-Clause")}
+    licences = {
+        i: read_text(os.path.join(source, "LICENSES", i + ".txt"))
+        for i in ("LGPL-3.0-only", "GPL-3.0-only", "GPL-2.0-only", "BSD-3-Clause")
+    }
     output = os.path.join(prefix, RECORD)
     os.makedirs(os.path.dirname(output), exist_ok=True)
     with open(output, "w", encoding="utf-8") as file:
-        json.dump({"entries": {k: entries[k] for k in sorted(used)}, "installed": installed,
-                   "licences": licences}, file, indent=1, sort_keys=True, ensure_ascii=False)
+        json.dump(
+            {
+                "entries": {k: entries[k] for k in sorted(used)},
+                "installed": installed,
+                "licences": licences,
+            },
+            file,
+            indent=1,
+            sort_keys=True,
+            ensure_ascii=False,
+        )
         file.write("\n")
-    print(f"notices: {len(installed)} archives and objects of Qt recorded, {len(used)} components",
-          file=sys.stderr)
+    print(
+        f"notices: {len(installed)} archives and objects of Qt recorded, {len(used)} components",
+        file=sys.stderr,
+    )
 
 
 def file_digest(path):
@@ -373,14 +419,19 @@ def classify(inputs, qt_prefix, record_data, own_build):
             relative = os.path.relpath(path, qt_prefix)
             described = installed.get(relative, {}).get(member or "")
             if described is None:
-                errors.append(f"{relative}({member or ''}): a part of Qt that the notices' record does not know")
+                errors.append(
+                    f"{relative}({member or ''}): "
+                    "a part of Qt that the notices' record does not know"
+                )
                 continue
             qt_parts.add(qt_part_name(relative))
             qt_parts.discard(None)
             entries.update(described["entries"])
             qt_licences.update(described["qt_licences"])
-            errors += [f"{relative}({member}): {p} is third-party code without an attribution entry"
-                       for p in described["unattributed"]]
+            errors += [
+                f"{relative}({member}): {p} is third-party code without an attribution entry"
+                for p in described["unattributed"]
+            ]
         elif path.startswith(MINGW_LIB):
             runtime.add("winpthreads" if "pthread" in os.path.basename(path) else "mingw-w64")
         elif path.startswith(GCC_LIB):
@@ -388,7 +439,9 @@ def classify(inputs, qt_prefix, record_data, own_build):
         elif path.startswith(own_build + "/") or not os.path.isabs(path):
             pass  # Vikorel's own code, under LICENSE.txt
         else:
-            errors.append(f"{path}{'(' + member + ')' if member else ''}: a library the notices do not know")
+            errors.append(
+                f"{path}{'(' + member + ')' if member else ''}: a library the notices do not know"
+            )
     return qt_parts, entries, qt_licences, runtime, errors
 
 
@@ -420,8 +473,9 @@ def gcc_runtime_exception():
 
 
 def package_version(package):
-    return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], check=True,
-                          capture_output=True, text=True).stdout
+    return subprocess.run(
+        ["dpkg-query", "-W", "-f=${Version}", package], check=True, capture_output=True, text=True
+    ).stdout
 
 
 def write(link_log, qt_prefix, output, own_build):
@@ -431,9 +485,13 @@ def write(link_log, qt_prefix, output, own_build):
     inputs = linked_inputs(link_log)
     if not inputs:
         sys.exit(f"notices: {link_log} names nothing the link read")
-    qt_parts, entries, qt_licences, runtime, errors = classify(inputs, qt_prefix, record_data, own_build)
+    qt_parts, entries, qt_licences, runtime, errors = classify(
+        inputs, qt_prefix, record_data, own_build
+    )
     if errors:
-        sys.exit("notices: what the link holds has no notice:\n  " + "\n  ".join(sorted(set(errors))))
+        sys.exit(
+            "notices: what the link holds has no notice:\n  " + "\n  ".join(sorted(set(errors)))
+        )
 
     version = os.environ.get("VIKOREL_VERSION", "")
     commit = os.environ.get("VIKOREL_COMMIT", "")
@@ -445,14 +503,15 @@ def write(link_log, qt_prefix, output, own_build):
         "vikorel.exe is one program: Vikorel's own code (MIT licence, see\n"
         "LICENSE.txt) linked statically with the components below. Each is listed\n"
         "with its version, its copyright lines and its licence. This file is\n"
-        "generated from what the program's link holds.\n")
+        "generated from what the program's link holds.\n"
+    )
     if commit:
         out.append(f"Vikorel's source: commit {commit} of its repository.\n")
 
     out.append(heading(f"Qt {qt_version}", "-"))
     modules = sorted(p for p in qt_parts if "/" not in p and not p.startswith("Bundled"))
     plugins = sorted(p for p in qt_parts if "/" in p)
-    bundled = sorted(p[len("Bundled"):] for p in qt_parts if p.startswith("Bundled"))
+    bundled = sorted(p[len("Bundled") :] for p in qt_parts if p.startswith("Bundled"))
     out.append(
         f"Qt's modules in the program: {', '.join(modules)};\n"
         f"its plugins: {', '.join(plugins)};\n"
@@ -462,7 +521,8 @@ def write(link_log, qt_prefix, output, own_build):
         "(LGPL-3.0), which builds on the GNU General Public License version 3;\n"
         "both texts are at the end of this file. The licences that Qt's own\n"
         "files in the program name (SPDX identifiers; of the choices, LGPL-3.0\n"
-        "applies, and BSD-3-Clause where a file offers no LGPL):\n")
+        "applies, and BSD-3-Clause where a file offers no LGPL):\n"
+    )
     out += [f"  {expression}" for expression in sorted(qt_licences)]
     out.append(
         f"\nThis Qt is Debian's qt6-base source package, version {qt_debian}\n"
@@ -473,7 +533,8 @@ def write(link_log, qt_prefix, output, own_build):
         "build it with windows/toolchain/qt.sh (or any static build of Qt with the same\n"
         "features), and build Vikorel against it with windows/build.sh; both run\n"
         "in the Debian 13 root that `make windows` sets up. Vikorel's whole source\n"
-        "is public under the MIT licence, so the program can always be relinked.\n")
+        "is public under the MIT licence, so the program can always be relinked.\n"
+    )
 
     out.append(heading("Third-party code in Qt that is linked into the program", "-"))
     for key in sorted(entries, key=lambda k: record_data["entries"][k]["name"].lower()):
@@ -493,46 +554,69 @@ def write(link_log, qt_prefix, output, own_build):
     if {"libstdc++", "libgcc"} & runtime:
         gcc = package_version("gcc-mingw-w64-x86-64-posix")
         parts = " and ".join(sorted({"libstdc++", "libgcc"} & runtime))
-        out.append(heading(f"GCC's runtime libraries: {parts} (GCC {gcc.split('-')[0]}, Debian {gcc})", "~"))
+        out.append(
+            heading(
+                f"GCC's runtime libraries: {parts} (GCC {gcc.split('-')[0]}, Debian {gcc})", "~"
+            )
+        )
         out.append(
             "Copyright (C) Free Software Foundation, Inc.\n\n"
             "Licensed under the GNU General Public License, version 3 or later, with\n"
             "version 3.1 of the GCC Runtime Library Exception, which lets a program\n"
             "compiled with GCC carry these libraries under its own terms. The GPL's\n"
-            "text is at the end of this file; the exception follows.\n")
+            "text is at the end of this file; the exception follows.\n"
+        )
         out.append(gcc_runtime_exception() + "\n")
     if {"mingw-w64", "winpthreads"} & runtime:
         mingw = package_version("mingw-w64-x86-64-dev")
-        parts = " and ".join(sorted({"mingw-w64": "the MinGW-w64 runtime", "winpthreads": "winpthreads"}[r]
-                                    for r in {"mingw-w64", "winpthreads"} & runtime))
+        parts = " and ".join(
+            sorted(
+                {"mingw-w64": "the MinGW-w64 runtime", "winpthreads": "winpthreads"}[r]
+                for r in {"mingw-w64", "winpthreads"} & runtime
+            )
+        )
         out.append(heading(f"MinGW-w64 {mingw.split('-')[0]}: {parts} (Debian {mingw})", "~"))
         out.append("Debian's copyright file of MinGW-w64, which covers both:\n")
         out.append(read_text(MINGW_COPYRIGHT) + "\n")
 
-    for identifier, title in (("LGPL-3.0-only", "GNU Lesser General Public License, version 3"),
-                              ("GPL-3.0-only", "GNU General Public License, version 3"),
-                              ("BSD-3-Clause", "BSD 3-Clause licence (Qt's files that name it)")):
-        if identifier == "BSD-3-Clause" and not any("BSD-3-Clause" in e and "LGPL" not in e for e in qt_licences):
+    for identifier, title in (
+        ("LGPL-3.0-only", "GNU Lesser General Public License, version 3"),
+        ("GPL-3.0-only", "GNU General Public License, version 3"),
+        ("BSD-3-Clause", "BSD 3-Clause licence (Qt's files that name it)"),
+    ):
+        if identifier == "BSD-3-Clause" and not any(
+            "BSD-3-Clause" in e and "LGPL" not in e for e in qt_licences
+        ):
             continue
         out.append(heading(title, "-"))
         out.append(record_data["licences"][identifier] + "\n")
 
-    write_components(os.path.splitext(output)[0] + ".json", qt_version, qt_debian, qt_licences,
-                     [record_data["entries"][key] for key in entries], runtime)
+    write_components(
+        os.path.splitext(output)[0] + ".json",
+        qt_version,
+        qt_debian,
+        qt_licences,
+        [record_data["entries"][key] for key in entries],
+        runtime,
+    )
 
     text = "\n".join(out).replace("\r\n", "\n")
     # Windows' Notepad of old shows only CR LF line ends.
     with open(output, "w", encoding="utf-8", newline="\r\n") as file:
         file.write(text)
-    print(f"notices: {output}: Qt ({', '.join(sorted(qt_parts))}), {len(entries)} components in Qt, "
-          f"runtime: {', '.join(sorted(runtime))}", file=sys.stderr)
+    print(
+        f"notices: {output}: Qt ({', '.join(sorted(qt_parts))}), {len(entries)} components in Qt, "
+        f"runtime: {', '.join(sorted(runtime))}",
+        file=sys.stderr,
+    )
 
 
 # SPDX's own identifiers for what Qt's attribution data names by a reference
 # of its own (the SPDX licence list has had the PCRE2 exception since 3.23).
 SPDX_FOR_REFERENCE = {
-    "LicenseRef-BSD-3-Clause-with-PCRE2-Binary-Like-Packages-Exception":
-        "(BSD-3-Clause WITH PCRE2-exception)",
+    "LicenseRef-BSD-3-Clause-with-PCRE2-Binary-Like-Packages-Exception": (
+        "(BSD-3-Clause WITH PCRE2-exception)"
+    ),
 }
 # A choice the program does not take: Qt is used under the LGPL (the notices
 # say so), not under a commercial licence.
@@ -560,14 +644,16 @@ def write_components(path, qt_version, qt_debian, qt_licences, entries, runtime)
     Each licence is an SPDX expression; a reference of the component's own
     (LicenseRef-) comes with its text."""
     qt_expressions = sorted({spdx_expression(e) for e in qt_licences})
-    components = [{
-        "name": "Qt",
-        "version": qt_version,
-        # Each of Qt's files in the program is under one of these.
-        "licence": " AND ".join(f"({e})" if " " in e else e for e in qt_expressions),
-        "source": f"Debian source package qt6-base {qt_debian}",
-        "purl": f"pkg:deb/debian/qt6-base@{qt_debian}?arch=source",
-    }]
+    components = [
+        {
+            "name": "Qt",
+            "version": qt_version,
+            # Each of Qt's files in the program is under one of these.
+            "licence": " AND ".join(f"({e})" if " " in e else e for e in qt_expressions),
+            "source": f"Debian source package qt6-base {qt_debian}",
+            "purl": f"pkg:deb/debian/qt6-base@{qt_debian}?arch=source",
+        }
+    ]
     for e in sorted(entries, key=lambda e: e["name"].lower()):
         licence = spdx_expression(e["licence_id"])
         # Code Qt keeps as its own copy, which upstream never released on
@@ -586,22 +672,38 @@ def write_components(path, qt_version, qt_debian, qt_licences, entries, runtime)
         if e["purl"] and not own_copy:
             component["purl"] = e["purl"]
         if references(licence):
-            component["licence_texts"] = {r: "\n\n".join(e["licence_texts"]) for r in references(licence)}
+            component["licence_texts"] = {
+                r: "\n\n".join(e["licence_texts"]) for r in references(licence)
+            }
         components.append(component)
     if {"libstdc++", "libgcc"} & runtime:
         gcc = package_version("gcc-mingw-w64-x86-64-posix")
-        components.append({
-            "name": "GCC runtime libraries (" + ", ".join(sorted({"libstdc++", "libgcc"} & runtime)) + ")",
-            "version": gcc.split("-")[0],
-            "licence": "GPL-3.0-or-later WITH GCC-exception-3.1",
-            "source": f"Debian package gcc-mingw-w64-x86-64-posix {gcc}",
-        })
-    mingw = package_version("mingw-w64-x86-64-dev") if {"mingw-w64", "winpthreads"} & runtime else ""
-    for part, name, licence in (("mingw-w64", "MinGW-w64 runtime", "ZPL-2.1"),
-                                ("winpthreads", "winpthreads", "MIT AND BSD-3-Clause")):
+        components.append(
+            {
+                "name": "GCC runtime libraries ("
+                + ", ".join(sorted({"libstdc++", "libgcc"} & runtime))
+                + ")",
+                "version": gcc.split("-")[0],
+                "licence": "GPL-3.0-or-later WITH GCC-exception-3.1",
+                "source": f"Debian package gcc-mingw-w64-x86-64-posix {gcc}",
+            }
+        )
+    mingw = (
+        package_version("mingw-w64-x86-64-dev") if {"mingw-w64", "winpthreads"} & runtime else ""
+    )
+    for part, name, licence in (
+        ("mingw-w64", "MinGW-w64 runtime", "ZPL-2.1"),
+        ("winpthreads", "winpthreads", "MIT AND BSD-3-Clause"),
+    ):
         if part in runtime:
-            components.append({"name": name, "version": mingw.split("-")[0], "licence": licence,
-                               "source": f"Debian package mingw-w64-x86-64-dev {mingw}"})
+            components.append(
+                {
+                    "name": name,
+                    "version": mingw.split("-")[0],
+                    "licence": licence,
+                    "source": f"Debian package mingw-w64-x86-64-dev {mingw}",
+                }
+            )
     with open(path, "w", encoding="utf-8") as file:
         json.dump({"components": components}, file, indent=2, ensure_ascii=False)
         file.write("\n")

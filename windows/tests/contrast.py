@@ -20,22 +20,23 @@ def pixels(path):
     fields, start = [], 0
     while len(fields) < 4:  # P6, width, height, maximum
         end = start
-        while ppm[end:end + 1].isspace():
+        while ppm[end : end + 1].isspace():
             end += 1
         start = end
-        while not ppm[end:end + 1].isspace():
+        while not ppm[end : end + 1].isspace():
             end += 1
         fields.append(ppm[start:end])
         start = end
     if fields[0] != b"P6" or fields[3] != b"255":
         sys.exit("%s: not an 8-bit RGB picture" % path)
-    return int(fields[1]), int(fields[2]), ppm[start + 1:]
+    return int(fields[1]), int(fields[2]), ppm[start + 1 :]
 
 
 def luminance(rgb):
     def linear(channel):
         c = channel / 255
         return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
     r, g, b = rgb
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b)
 
@@ -53,11 +54,13 @@ def main():
     for y in range(top, min(top + height, image_height)):
         for x in range(left, min(left + width, image_width)):
             i = 3 * (y * image_width + x)
-            colours.append(tuple(data[i:i + 3]))
+            colours.append(tuple(data[i : i + 3]))
     background = collections.Counter(colours).most_common(1)[0][0]
     ink = max(colours, key=lambda colour: ratio(colour, background))
-    print("background #%02x%02x%02x ink #%02x%02x%02x ratio %.2f"
-          % (*background, *ink, ratio(ink, background)))
+    print(
+        "background #%02x%02x%02x ink #%02x%02x%02x ratio %.2f"
+        % (*background, *ink, ratio(ink, background))
+    )
 
 
 main()

@@ -20,9 +20,21 @@ class TimeStamps(http.server.BaseHTTPRequestHandler):
         with tempfile.NamedTemporaryFile() as request, tempfile.NamedTemporaryFile() as reply:
             request.write(query)
             request.flush()
-            done = subprocess.run(["openssl", "ts", "-reply", "-config", self.server.config,
-                                   "-queryfile", request.name, "-out", reply.name],
-                                  capture_output=True, check=False)
+            done = subprocess.run(
+                [
+                    "openssl",
+                    "ts",
+                    "-reply",
+                    "-config",
+                    self.server.config,
+                    "-queryfile",
+                    request.name,
+                    "-out",
+                    reply.name,
+                ],
+                capture_output=True,
+                check=False,
+            )
             answer = reply.read()
         if done.returncode != 0 or not answer:
             self.send_error(500, done.stderr.decode(errors="replace")[:200])
@@ -33,7 +45,10 @@ class TimeStamps(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(answer)
         with open(self.server.log, "a", encoding="utf-8") as log:
-            log.write(f"time stamp for a {self.headers.get('Content-Type')} request of {len(query)} bytes\n")
+            log.write(
+                f"time stamp for a {self.headers.get('Content-Type')} request "
+                f"of {len(query)} bytes\n"
+            )
 
     def log_message(self, *arguments):
         pass
