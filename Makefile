@@ -110,7 +110,8 @@ test-debian13-desktop: ## test-desktop in a Debian 13 root, as CI runs it
 	$(SUDO) tests/debian13/run.sh . trixie desktop
 
 # `make test` in a clean Debian 13 root made by debootstrap, on a clean clone
-# of the committed tree. Takes minutes; not part of `make test`.
+# of the tree as it is, uncommitted changes to tracked files included. Takes
+# minutes; not part of `make test`.
 test-debian13: ## make test in a clean Debian 13 root
 	$(SUDO) tests/debian13/run.sh .
 
@@ -159,17 +160,19 @@ release-rehearsal: ## the next release rehearsed in a scratch clone
 	@tools/install-packages.sh gnupg dpkg-dev
 	$(SUDO) tools/release/rehearsal.sh .
 
-# The Debian source and binary packages: the committed tree's source tarball
-# (tools/source-tarball.sh: the upstream tarball) unpacked in
-# $(BUILD)/package, with the committed debian/ added. dpkg-buildpackage
-# writes into that tree and puts the packages beside it, so the checkout and
-# its parent stay clean.
+# The Debian source and binary packages: the source tarball of the tree as
+# it is (tools/source-tarball.sh: the upstream tarball; uncommitted changes
+# to tracked files included) unpacked in $(BUILD)/package, with debian/ of
+# the same commit added. dpkg-buildpackage writes into that tree and puts
+# the packages beside it, so the checkout and its parent stay clean.
 #   sudo apt install ./$(BUILD)/package/vikorel_*_amd64.deb
 package: test-deps ## the Debian source and binary packages, in build/package
 	rm -rf $(BUILD)/package
-	tools/source-tarball.sh $(BUILD)/package >/dev/null
-	tar -xf $(BUILD)/package/vikorel_*.orig.tar.xz -C $(BUILD)/package
-	git archive HEAD debian | tar -x -C $(BUILD)/package/vikorel-*/
+	commit=$$(bash -c 'source tools/lib/checkout.sh && working_tree_commit .') && \
+		bash -c 'source tools/lib/checkout.sh && says_what_is_built . '"$$commit" && \
+		tools/source-tarball.sh $(BUILD)/package "$$commit" >/dev/null && \
+		tar -xf $(BUILD)/package/vikorel_*.orig.tar.xz -C $(BUILD)/package && \
+		git archive "$$commit" debian | tar -x -C $(BUILD)/package/vikorel-*/
 	cd $(BUILD)/package/vikorel-*/ && dpkg-buildpackage -us -uc
 
 # The package built in clean Debian 12 and 13 roots, twice each at two paths

@@ -59,6 +59,7 @@ misuses=(
     'tools/install-packages.sh|--bogus'
     'tools/source-tarball.sh|'
     'tools/source-tarball.sh|NOTHING'
+    'tools/source-tarball.sh|EMPTY no-such-commit'
     'tools/release/release.sh|'
     'tools/release/release.sh|EMPTY'
     'tools/release/rehearsal.sh|'

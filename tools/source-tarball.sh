@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The source of the checked-out commit as a release's tarball,
+# The source as checked out, as a release's tarball,
 # vikorel-VERSION.tar.xz, the same bytes wherever and whenever it is made: git
 # archive's entries carry the commit's time and fixed owners, and xz runs
 # with fixed settings on one thread. Beside it, Debian's name for the same
@@ -8,19 +8,24 @@
 # project's (CMakeLists.txt), to which a test holds debian/changelog's. A
 # tarball that would hold a compiled or generated file, or a binary that
 # .gitattributes does not declare, is refused.
-#   tools/source-tarball.sh OUT_DIR
+# COMMIT defaults to the working tree's (tools/lib/checkout.sh): the last
+# commit, or where tracked files have changed, the tree as it is.
+#   tools/source-tarball.sh OUT_DIR [COMMIT]
 set -euo pipefail
 source "$(dirname "$0")/lib/usage.sh"
-usage="tools/source-tarball.sh OUT_DIR"
-needs_arguments "$usage" 1 1 $#
+usage="tools/source-tarball.sh OUT_DIR [COMMIT]"
+needs_arguments "$usage" 1 2 $#
 [ -n "$1" ] || refuse "$usage" "the folder's name is empty"
 out=$1
 project=$(cd "$(dirname "$0")/.." && pwd)
 source "$project/tools/lib/version.sh"
+source "$project/tools/lib/checkout.sh"
+commit=${2:-$(working_tree_commit "$project")}
+git -C "$project" rev-parse -q --verify "$commit^{commit}" >/dev/null || refuse "$usage" "no commit '$commit'"
 version=$(project_version "$project")
 mkdir -p "$out"
 tarball=$out/vikorel-$version.tar.xz
-git -C "$project" -c core.autocrlf=false archive --format=tar --prefix="vikorel-$version/" HEAD -- . ':(exclude)debian' |
+git -C "$project" -c core.autocrlf=false archive --format=tar --prefix="vikorel-$version/" "$commit" -- . ':(exclude)debian' |
     xz -9 --threads=1 --check=crc64 >"$tarball"
 
 # A source tarball holds sources: a compiled or generated file committed by

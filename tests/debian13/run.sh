@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make test` on a fresh Debian 13 ("trixie"), or another release (forky,
 # Debian testing: `make test-debian-testing`): a clean
-# clone of the committed tree in a new root made by debootstrap, where
+# clone of the tree as it is (uncommitted changes to tracked files included)
+# in a new root made by debootstrap, where
 # `make test` has to install everything it needs by itself. Run as root
 # (`make test-debian13`).
 #   tests/debian13/run.sh PROJECT_DIR [RELEASE] [plain|desktop]
@@ -33,10 +34,15 @@ share_apt_cache "$root" "$release"
 case $release in
 forky | testing) echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99valid-until" ;;
 esac
+source "$(dirname "$0")/../../tools/lib/checkout.sh"
+commit=$(working_tree_commit "$project")
+says_what_is_built "$project" "$commit"
 git clone --quiet "$project" "$root/root/vikorel"
+git -c safe.directory="*" -C "$root/root/vikorel" fetch --quiet "$project" "$commit"
+git -C "$root/root/vikorel" -c advice.detachedHead=false checkout --quiet "$commit"
 target="test"
 [ "$mode" = desktop ] && target=test-desktop
-echo "Debian $(cat "$root/etc/debian_version"): make $target on a clean clone of $(git -C "$project" rev-parse --short HEAD)"
+echo "Debian $(cat "$root/etc/debian_version"): make $target on a clean clone of $(git -C "$project" rev-parse --short "$commit")"
 # A fresh system has make (the README's commands need it) and nothing else
 # of ours. What the tests need is installed first, one root at a time.
 installing "$root" "

@@ -26,14 +26,18 @@ shift
 releases=("${@:-bookworm}")
 [ $# -eq 0 ] && releases=(bookworm trixie)
 source "$(dirname "$0")/../../tools/lib/roots.sh"
+source "$(dirname "$0")/../../tools/lib/checkout.sh"
+# The tree as it is, one commit for every build: two builds must be the same.
+commit=$(working_tree_commit "$project")
+says_what_is_built "$project" "$commit"
 
 build_in() { # root, source path inside it: the upstream tarball and debian/, as make package has them
     local root=$1 path=$2 parent
     parent=$root$(dirname "$path")
     mkdir -p "$root$path"
-    bash "$project/tools/source-tarball.sh" "$parent" >/dev/null
+    bash "$project/tools/source-tarball.sh" "$parent" "$commit" >/dev/null
     tar -xf "$parent"/vikorel_*.orig.tar.xz -C "$root$path" --strip-components=1
-    git -C "$project" archive HEAD debian | tar -x -C "$root$path"
+    git -C "$project" archive "$commit" debian | tar -x -C "$root$path"
     in_root "$root" "
         apt-get update -qq
         export DEBIAN_FRONTEND=noninteractive

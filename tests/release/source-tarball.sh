@@ -8,18 +8,26 @@ set -euo pipefail
 source "$(dirname "$0")/../../tools/lib/usage.sh"
 usage="tests/release/source-tarball.sh PROJECT_DIR"
 needs_arguments "$usage" 1 1 $#
-needs_checkout "$usage" "the project" "$1"
+needs_file "$usage" "the project's tools/source-tarball.sh" "$1/tools/source-tarball.sh"
 project=$(realpath "$1")
 source "$project/tools/lib/checks.sh"
+# A tarball is made from a git checkout: an unpacked one (a package's
+# build, which may lie inside a checkout of its own) is not judged.
+if [ "$(git -c safe.directory='*' -C "$project" rev-parse --show-toplevel 2>/dev/null)" != "$project" ]; then
+    echo "SKIP: $project is no git checkout (an unpacked tarball): the tarball is made from one"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git() { command git -c safe.directory='*' -c user.name=test -c user.email=test@example.org "$@"; }
 
-# A clone of the last commit with this checkout's script, which may be newer.
+# A clone of the last commit with this checkout's script and its library,
+# which may be newer.
 fresh_clone() {
     rm -rf "$work/clone" "$work/out"
     git clone -q "$project" "$work/clone"
     cp "$project/tools/source-tarball.sh" "$work/clone/tools/"
+    cp "$project"/tools/lib/*.sh "$work/clone/tools/lib/"
 }
 
 fresh_clone
