@@ -85,6 +85,12 @@ misuses=(
     'windows/tests/wine-run.sh|'
     'tests/isolation.sh|extra'
     'tests/check-messages.sh|extra'
+    'tests/helpers.py|'
+    'tests/helpers.py|/nonexistent'
+    'tools/test.sh|'
+    'tools/test.sh|/nonexistent'
+    'tools/test-summary.py|'
+    'tools/lint.sh|--bogus'
     'tests/misuse.sh|'
     'tests/misuse.sh|/nonexistent'
     'windows/toolchain/link-with-log.sh|'
@@ -126,8 +132,10 @@ for misuse in "${misuses[@]}"; do
     arguments=("${arguments[@]/#CHANGED/$work/changed}")
     arguments=("${arguments[@]/#NOTHING/}")
     status=0
+    runner=bash
+    [[ $script == *.py ]] && runner=python3
     (cd "$project" && HOME=$work/home TMPDIR=$work/tmp timeout 20 env "${settings[@]}" \
-        bash "$script" "${arguments[@]}") >"$work/said" 2>&1 </dev/null || status=$?
+        "$runner" "$script" "${arguments[@]}") >"$work/said" 2>&1 </dev/null || status=$?
     lines=$(wc -l <"$work/said")
     name="$script ${words:-(no argument)}${settings:+ with ${settings[*]}}"
     outside_the_scratch >"$work/after"

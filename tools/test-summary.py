@@ -13,6 +13,9 @@ def skip_reason(output):
 
 
 def main(paths):
+    if not paths:
+        print("usage: tools/test-summary.py JUNIT_XML... (no file given)", file=sys.stderr)
+        sys.exit(2)
     failed, skipped, passed = [], [], 0
     for path in paths:
         for case in ElementTree.parse(path).getroot().iter("testcase"):

@@ -116,16 +116,16 @@ isolate() {
     local user=()
     [ "$(id -u)" -eq 0 ] || user=(--user --map-root-user)
     if unshare "${user[@]}" --fork --pid --mount-proc --net true 2>/dev/null; then
-        echo "isolated in a PID and network namespace of its own"
+        echo "isolated in a PID and network namespace of its own" >&2
         VIKOREL_ISOLATED=namespace exec unshare "${user[@]}" --fork --pid --mount-proc --net --kill-child \
             bash "$@"
     fi
     if [ -x "${VIKOREL_SUBREAPER:-}" ]; then
-        echo "no PID namespace can be made here: isolated by a subreaper, which ends what the test leaves"
+        echo "no PID namespace can be made here: isolated by a subreaper, which ends what the test leaves" >&2
         VIKOREL_ISOLATED=subreaper exec "$VIKOREL_SUBREAPER" bash "$@"
     fi
     if [ -n "$or_exit_trap" ]; then
-        echo "no PID namespace here: what the test starts is stopped by its exit trap only"
+        echo "no PID namespace here: what the test starts is stopped by its exit trap only" >&2
         VIKOREL_ISOLATED=exit-trap
         return 0
     fi
