@@ -16,6 +16,7 @@ needs_arguments "$usage" 1 1 $#
 needs_checkout "$usage" "the project" "$1"
 project=$(realpath "$1")
 source "$project/tools/lib/checks.sh"
+# shellcheck source=windows/tests/certificates.sh
 source "$project/windows/tests/certificates.sh"
 "$project/tools/install-packages.sh" osslsigncode openssl python3 unzip
 git() { command git -c safe.directory='*' "$@"; }
@@ -23,8 +24,13 @@ scratch=$(mktemp -d /var/tmp/vikorel-signing.XXXXXX)
 tsa_process=
 trap '[ -z "$tsa_process" ] || kill "$tsa_process" 2>/dev/null; rm -rf "$scratch"' EXIT
 clone=$scratch/vikorel
+# The tree as it is: the last commit, with its uncommitted changes.
+source "$project/tools/lib/checkout.sh"
+commit=$(working_tree_commit "$project")
+says_what_is_built "$project" "$commit"
 git clone -q "$project" "$clone"
-git -C "$clone" checkout -q "$(git -C "$project" rev-parse HEAD)"
+git -C "$clone" fetch -q "$project" "$commit"
+git -C "$clone" -c advice.detachedHead=false checkout -q "$commit"
 # A contributor's uncommitted change, which the downloads must carry: the
 # build takes the tree as it is.
 uncommitted="An uncommitted line of the signing test's."

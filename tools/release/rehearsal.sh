@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A rehearsal of the next release, as root (make release-rehearsal): in a
-# scratch clone of the checked-out commit, the steps of docs/releasing.md for
+# scratch clone of the tree as it is (uncommitted changes included), the
+# steps of docs/releasing.md for
 # the next patch version (1.0 -> 1.0.1): the one line of CMakeLists.txt, an
 # entry in NEWS and in debian/changelog, a commit and its tag; then
 # `make release` with a throwaway OpenPGP key. Every artefact must then say
@@ -22,8 +23,13 @@ git() { command git -c safe.directory='*' "$@"; }
 scratch=$(mktemp -d /var/tmp/vikorel-rehearsal.XXXXXX)
 trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$scratch"' EXIT
 clone=$scratch/vikorel
+# The tree as it is: the last commit, with its uncommitted changes.
+source "$project/tools/lib/checkout.sh"
+commit=$(working_tree_commit "$project")
+says_what_is_built "$project" "$commit"
 git clone -q "$project" "$clone"
-git -C "$clone" checkout -q "$(git -C "$project" rev-parse HEAD)"
+git -C "$clone" fetch -q "$project" "$commit"
+git -C "$clone" -c advice.detachedHead=false checkout -q "$commit"
 
 # The steps of docs/releasing.md, for the harder case: a patch release,
 # whose version has three numbers (1.0 -> 1.0.1).
