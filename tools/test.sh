@@ -28,7 +28,12 @@ stage() { # name, ctest's arguments...
         status=1
 }
 if [ $# -eq 2 ]; then
-    stage matching -R "$2" --no-tests=error
+    if ! ctest --test-dir "$build" -N -R "$2" | grep -q '^ *Test *#'; then
+        echo "No test's name matches '$2'; the tests are:" >&2
+        ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: /  /p' >&2
+        exit 1
+    fi
+    stage matching -R "$2"
 else
     stage calculation -L '^calc$'
     stage window-and-scripts -LE '^(calc|desktop)$'
