@@ -32,11 +32,12 @@ TEST_PACKAGES := $(DESKTOP_TEST_PACKAGES) weston \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts
 BENCH_PACKAGES := valgrind
-SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+# CI's rule (CI=true: a test whose tool is missing fails) reaches the roots.
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo --preserve-env=CI)
 # The Windows downloads' signing settings (docs/windows.md), which sudo
 # would drop: kept for the steps that sign.
 comma := ,
-SUDO_SIGNING := $(if $(SUDO),sudo --preserve-env=VIKOREL_SIGN_PKCS12$(comma)VIKOREL_SIGN_PASSWORD$(comma)VIKOREL_SIGN_TIMESTAMP_URL)
+SUDO_SIGNING := $(if $(SUDO),sudo --preserve-env=CI$(comma)VIKOREL_SIGN_PKCS12$(comma)VIKOREL_SIGN_PASSWORD$(comma)VIKOREL_SIGN_TIMESTAMP_URL)
 
 .PHONY: help release release-rehearsal lint format deps build-deps test-deps test-desktop test-desktop-deps test-debian13-desktop test-downloads bench-deps configure build run test test-debian13 test-debian-testing windows test-windows windows-reproducible test-windows-signing package package-clean-roots fuzz bench bench-paste bench-paste-instructions bench-startup screenshot clean
 
@@ -104,7 +105,7 @@ test-desktop-deps:
 test-desktop: test-desktop-deps ## only the look, screen-reader and isolation tests
 	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_OPTIONS) -DVIKOREL_BENCH=OFF
 	cmake --build $(DESKTOP_BUILD) --target vikorel look_probe subreaper FormStyleTest ScreenReaderTest
-	ctest --test-dir $(DESKTOP_BUILD) --output-on-failure --parallel 2 -R '$(DESKTOP_TESTS)'
+	tools/test.sh $(DESKTOP_BUILD) '$(DESKTOP_TESTS)'
 
 test-debian13-desktop: ## test-desktop in a Debian 13 root, as CI runs it
 	$(SUDO) tests/debian13/run.sh . trixie desktop

@@ -1,15 +1,28 @@
 #!/usr/bin/env python3
-"""What make test's stages found, from ctest's JUnit files: each failed
-test, and each skipped one with the reason it gave (its "SKIP: ..." line),
-which ctest's own summary leaves out."""
+"""What a test run found, from ctest's JUnit files: each failed test with
+the first line of its output that says what failed (a shell check's FAIL,
+GoogleTest's Failure, QtTest's FAIL!), and each skipped one with the reason
+it gave (its "SKIP: ..." line), which ctest's own summary leaves out.
 
+    tools/test-summary.py JUNIT_XML...
+"""
+
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
+
+FAILING_LINE = re.compile(r"^(FAIL\b|FAIL!|\[  FAILED  \]|.*: Failure$|.*timed out after)")
 
 
 def skip_reason(output):
     reasons = [line[len("SKIP: ") :] for line in output.splitlines() if line.startswith("SKIP: ")]
     return reasons[-1] if reasons else "(it gave no reason)"
+
+
+def first_failure(output):
+    lines = [line.strip() for line in output.splitlines() if line.strip()]
+    failing = [line for line in lines if FAILING_LINE.match(line)]
+    return (failing or lines or ["(no output)"])[0][:300]
 
 
 def main(paths):
@@ -19,18 +32,18 @@ def main(paths):
     failed, skipped, passed = [], [], 0
     for path in paths:
         for case in ElementTree.parse(path).getroot().iter("testcase"):
-            name = case.get("name")
+            name, output = case.get("name"), case.findtext("system-out") or ""
             if case.find("failure") is not None or case.get("status") == "fail":
-                failed.append(name)
+                failed.append((name, first_failure(output)))
             elif case.find("skipped") is not None:
-                skipped.append((name, skip_reason(case.findtext("system-out") or "")))
+                skipped.append((name, skip_reason(output)))
             else:
                 passed += 1
     print(f"== tests: {passed} passed, {len(failed)} failed, {len(skipped)} skipped")
     for name, reason in skipped:
         print(f"SKIPPED {name}: {reason}")
-    for name in failed:
-        print(f"FAILED  {name}")
+    for name, line in failed:
+        print(f"FAILED  {name}: {line}")
 
 
 if __name__ == "__main__":

@@ -4,8 +4,10 @@
 # the rest of the quick ones, then the desktop's, which wait on displays,
 # compositors and a screen reader for a minute. Every stage runs, whatever
 # the one before found. Each stage's results are written as JUnit XML into
-# BUILD_DIR/test-results; at the end, a summary names each failed test and
-# each skipped one with its reason.
+# BUILD_DIR/evidence/junit, beside what the tests keep there themselves (the
+# look test's screenshots, what the screen reader spoke); at the end, a
+# summary names each failed test with its first failing line, and each
+# skipped one with its reason.
 #   tools/test.sh BUILD_DIR                  every test, in three stages
 #   tools/test.sh BUILD_DIR NAME_REGEX       only the tests whose name matches
 set -euo pipefail
@@ -15,7 +17,7 @@ needs_arguments "$usage" 1 2 $#
 needs_file "$usage" "the build folder's CTestTestfile.cmake" "$1/CTestTestfile.cmake"
 [ $# -eq 1 ] || [ -n "$2" ] || refuse "$usage" "the name to match is empty"
 build=$1
-results=$build/test-results
+results=$build/evidence/junit
 rm -rf "$results"
 mkdir -p "$results"
 

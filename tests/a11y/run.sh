@@ -149,9 +149,14 @@ out_of_time() {
     summary || true
     exit 1
 }
+# Also kept with the run's evidence, where ctest names a folder for it.
 print_transcript() {
     echo "Orca spoke, in order:"
     spoken 0 | sed 's/^/  /'
+    if [ -n "${VIKOREL_EVIDENCE:-}" ]; then
+        mkdir -p "$VIKOREL_EVIDENCE"
+        spoken 0 >"$VIKOREL_EVIDENCE/spoken.txt"
+    fi
 }
 # A computation: its outcome spoken within the step and, once the next step
 # has been heard, exactly once.

@@ -28,6 +28,11 @@ source "$(dirname "$0")/../../tools/lib/roots.sh"
 
 root=$(new_root "$release")
 share_apt_cache "$root" "$release"
+# Under CI a desktop tool missing in the root must fail there, not skip.
+in_root "$root" "[ \"\${CI:-}\" = '${CI:-}' ]" || {
+    echo "FAIL: CI='${CI:-}' does not reach the root's environment" >&2
+    exit 1
+}
 # Debian testing's Release file is valid for a week only, and a mirror that
 # lags behind serves it past that date, which apt refuses. Allowed in a root
 # of testing alone: a stable release's lists are always checked.
@@ -50,9 +55,22 @@ installing "$root" "
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null
     cd /root/vikorel
     time make -s $target-deps"
+# What the tests there keep (JUnit XML, screenshots, what Orca spoke) is
+# copied out before the root goes, whatever the run's outcome:
+# build/evidence/debian-RELEASE[-MODE].
+kept=$project/build/evidence/debian-$release${mode:+-$mode}
+keep_evidence() {
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    cp -r "$root"/root/vikorel/build*/evidence/. "$kept/" 2>/dev/null || true
+    echo "The root's evidence: $kept" >&2
+}
+status=0
 in_root "$root" "
     cd /root/vikorel
-    time make $target"
+    time make $target" || status=$?
+keep_evidence
+[ "$status" -eq 0 ] || exit "$status"
 [ "$mode" = desktop ] && exit 0
 # What the screen reader speaks there, for the record (ctest shows it only
 # on failure); where it fails, all it printed.

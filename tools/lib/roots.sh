@@ -3,6 +3,7 @@
 # Source it as root; each root is removed, with what is mounted in it, at exit.
 #   new_root RELEASE      prints the path of a new root of that release
 #   in_root ROOT COMMAND  runs a bash command there, with a clean environment
+#                         but for CI (CI=true: a missing tool fails there)
 #   bind_into ROOT DIR    makes a directory of this machine (a cache, the
 #                         checkout) appear at the same path in the root
 #   share_apt_cache ROOT RELEASE
@@ -76,10 +77,12 @@ new_root() {
     echo "$root"
 }
 
+# A clean environment, but for CI's rule: under CI=true a test in the root
+# whose tool is missing fails there as it would on this machine.
 in_root() {
     local root=$1
     shift
-    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+    chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 ${CI:+CI="$CI"} \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "set -eo pipefail; $*"
 }
 

@@ -16,7 +16,16 @@ source "$project/tools/lib/checks.sh"
 isolate "$0" "$project" "$@"
 WORK=$(mktemp -d)
 export WORK
-trap 'stop_everything; rm -rf "$WORK"' EXIT
+# What the tests leave in the scratch folder (Wine's output of each program,
+# what UI Automation read, the registry) outlives the run for a person to
+# read, beside ctest's JUnit XML: build/windows/evidence.
+evidence=$project/build/windows/evidence
+rm -rf "$evidence"
+mkdir -p "$evidence/wine" "$evidence/junit"
+keep_evidence() {
+    find "$WORK" -maxdepth 1 -type f -size -1M -exec cp {} "$evidence/wine/" \; 2>/dev/null || true
+}
+trap 'keep_evidence; stop_everything; rm -rf "$WORK"' EXIT
 trap 'exit 130' INT TERM
 
 # No .NET, no browser engine, and no menu entries on the Linux desktop
@@ -39,4 +48,4 @@ wine wineboot >/dev/null 2>&1
 # The offscreen platform of the cross-built unit tests draws text with
 # FreeType from this folder (windows/tests/wine-run.sh hands it on).
 export QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu
-ctest --test-dir "$project/build/windows/build" --output-on-failure "$@"
+ctest --test-dir "$project/build/windows/build" --output-on-failure --output-junit "$evidence/junit/windows.xml" "$@"
