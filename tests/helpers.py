@@ -49,11 +49,14 @@ def main(argv):
         )
         return 2
     project = os.path.realpath(argv[1])
-    top = subprocess.run(
-        ["git", "-c", "safe.directory=*", "-C", project, "rev-parse", "--show-toplevel"],
-        capture_output=True,
-        text=True,
-    ).stdout.strip()
+    try:
+        top = subprocess.run(
+            ["git", "-c", "safe.directory=*", "-C", project, "rev-parse", "--show-toplevel"],
+            capture_output=True,
+            text=True,
+        ).stdout.strip()
+    except OSError:  # no git installed: no checkout to judge
+        top = None
     if top != project:
         print(f"SKIP: {project} is no git checkout (an unpacked tarball): the commit's are judged")
         return 77

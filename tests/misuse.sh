@@ -14,12 +14,15 @@ source "$project/tools/lib/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/empty"
-# A checkout with an uncommitted change.
-git init -q "$work/changed"
-echo committed >"$work/changed/file"
-git -C "$work/changed" add file
-git -C "$work/changed" -c user.name=test -c user.email=test@example.org commit -qm file
-echo changed >"$work/changed/file"
+# A checkout with an uncommitted change, where git is installed (a
+# package's build root may have none).
+if command -v git >/dev/null; then
+    git init -q "$work/changed"
+    echo committed >"$work/changed/file"
+    git -C "$work/changed" add file
+    git -C "$work/changed" -c user.name=test -c user.email=test@example.org commit -qm file
+    echo changed >"$work/changed/file"
+fi
 # Where a misused script would make a root or build Qt: it must stay empty.
 export VIKOREL_ROOT_CACHE=$work/roots VIKOREL_QT_CACHE=$work/qt
 
@@ -111,9 +114,12 @@ done
 # system, in /var/tmp, the checkout, or the home folder and temporary folder
 # it is given (the runs' own, which must stay empty).
 mkdir "$work/home" "$work/tmp"
+# The checkout is listed by find, not git: an unpacked tarball (the
+# package's build) has no git, and its build folder is its own.
 outside_the_scratch() {
     ls -A / /var/tmp "$work/home" "$work/tmp"
-    git -C "$project" status --porcelain --untracked-files=all
+    find "$project" \( -path "$project/build*" -o -path "$project/obj-*" -o -path "$project/.git" \) -prune -o -print |
+        sort
 }
 outside_the_scratch >"$work/before"
 # What a runner would have set, which a run by hand has not.
@@ -121,6 +127,10 @@ unset PROJECT OUT RELEASE VERSION WORK WINEPREFIX
 for misuse in "${misuses[@]}"; do
     script=${misuse%%|*}
     words=${misuse#*|}
+    if [[ $words == *CHANGED* ]] && [ ! -d "$work/changed" ]; then
+        echo "not tried here, where git is not installed: $script $words"
+        continue
+    fi
     settings=()
     if [[ $words == *'|'* ]]; then
         read -r -a settings <<<"${words#*|}"

@@ -20,6 +20,8 @@ out=$1
 project=$(cd "$(dirname "$0")/.." && pwd)
 source "$project/tools/lib/version.sh"
 source "$project/tools/lib/checkout.sh"
+git -C "$project" rev-parse --git-dir >/dev/null 2>&1 ||
+    refuse "$usage" "$project is no git checkout: a source tarball is made from one"
 commit=${2:-$(working_tree_commit "$project")}
 git -C "$project" rev-parse -q --verify "$commit^{commit}" >/dev/null || refuse "$usage" "no commit '$commit'"
 version=$(project_version "$project")
