@@ -40,14 +40,10 @@ case $release in
 forky | testing) echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99valid-until" ;;
 esac
 source "$(dirname "$0")/../../tools/lib/checkout.sh"
-commit=$(working_tree_commit "$project")
-says_what_is_built "$project" "$commit"
-git clone --quiet "$project" "$root/root/vikorel"
-git -c safe.directory="*" -C "$root/root/vikorel" fetch --quiet "$project" "$commit"
-git -C "$root/root/vikorel" -c advice.detachedHead=false checkout --quiet "$commit"
+clone_as_it_is "$project" "$root/root/vikorel"
 target="test"
 [ "$mode" = desktop ] && target=test-desktop
-echo "Debian $(cat "$root/etc/debian_version"): make $target on a clean clone of $(git -C "$project" rev-parse --short "$commit")"
+echo "Debian $(cat "$root/etc/debian_version"): make $target on a clean clone of $(git -C "$root/root/vikorel" rev-parse --short HEAD)"
 # A fresh system has make (the README's commands need it) and nothing else
 # of ours. What the tests need is installed first, one root at a time.
 installing "$root" "

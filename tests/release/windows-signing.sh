@@ -26,11 +26,7 @@ trap '[ -z "$tsa_process" ] || kill "$tsa_process" 2>/dev/null; rm -rf "$scratch
 clone=$scratch/vikorel
 # The tree as it is: the last commit, with its uncommitted changes.
 source "$project/tools/lib/checkout.sh"
-commit=$(working_tree_commit "$project")
-says_what_is_built "$project" "$commit"
-git clone -q "$project" "$clone"
-git -C "$clone" fetch -q "$project" "$commit"
-git -C "$clone" -c advice.detachedHead=false checkout -q "$commit"
+clone_as_it_is "$project" "$clone"
 # A contributor's uncommitted change, which the downloads must carry: the
 # build takes the tree as it is.
 uncommitted="An uncommitted line of the signing test's."

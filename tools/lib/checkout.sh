@@ -11,6 +11,9 @@
 #   says_what_is_built CHECKOUT COMMIT
 #                           tells on stderr which commit is built, and that
 #                           it holds uncommitted changes where it does
+#   clone_as_it_is CHECKOUT CLONE
+#                           a clone of the checkout at its working tree's
+#                           commit, saying which
 
 working_tree_commit() {
     local changed
@@ -25,4 +28,13 @@ says_what_is_built() {
         echo "Building the working tree: the last commit with its uncommitted changes" \
             "(new files only once git add has made them tracked)" >&2
     fi
+}
+
+clone_as_it_is() {
+    local commit
+    commit=$(working_tree_commit "$1")
+    says_what_is_built "$1" "$commit"
+    git -c safe.directory='*' clone -q "$1" "$2"
+    git -c safe.directory='*' -C "$2" fetch -q "$1" "$commit"
+    git -c safe.directory='*' -C "$2" -c advice.detachedHead=false checkout -q "$commit"
 }

@@ -25,11 +25,7 @@ trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$scratch"' EXIT
 clone=$scratch/vikorel
 # The tree as it is: the last commit, with its uncommitted changes.
 source "$project/tools/lib/checkout.sh"
-commit=$(working_tree_commit "$project")
-says_what_is_built "$project" "$commit"
-git clone -q "$project" "$clone"
-git -C "$clone" fetch -q "$project" "$commit"
-git -C "$clone" -c advice.detachedHead=false checkout -q "$commit"
+clone_as_it_is "$project" "$clone"
 
 # The steps of docs/releasing.md, for the harder case: a patch release,
 # whose version has three numbers (1.0 -> 1.0.1).
