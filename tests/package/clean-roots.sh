@@ -50,7 +50,7 @@ build_in() { # root, source path inside it: the upstream tarball and debian/, as
 build_earlier_in() { # root: the same source as /build/earlier/vikorel_VERSION~earlier_*.deb
     local root=$1
     mkdir -p "$root/build/earlier"
-    git -C "$project" archive --prefix=vikorel/ HEAD | tar -x -C "$root/build/earlier"
+    git -C "$project" archive --prefix=vikorel/ "$commit" | tar -x -C "$root/build/earlier"
     in_root "$root" "
         cd /build/earlier/vikorel
         sed -i '1s/^vikorel (\([^)]*\))/vikorel (\1~earlier)/' debian/changelog
