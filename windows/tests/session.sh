@@ -23,7 +23,7 @@ evidence=$project/build/windows/evidence
 rm -rf "$evidence"
 mkdir -p "$evidence/wine" "$evidence/junit"
 keep_evidence() {
-    find "$WORK" -maxdepth 1 -type f -size -1M -exec cp {} "$evidence/wine/" \; 2>/dev/null || true
+    find "$WORK" -maxdepth 1 -type f -size -1024k -exec cp {} "$evidence/wine/" \; 2>/dev/null || true
 }
 trap 'keep_evidence; stop_everything; rm -rf "$WORK"' EXIT
 trap 'exit 130' INT TERM
