@@ -91,12 +91,15 @@ for release in "${releases[@]}"; do
         exit 1
     fi
     echo "-- lintian --pedantic -I, hardening-check (Debian $release)"
-    cp "$project/tools/release/lintian.sh" "$first/build/"
+    # The check with the library it sources, where it sources it from.
+    mkdir -p "$first/build/tools/release" "$first/build/tools/lib"
+    cp "$project/tools/release/lintian.sh" "$first/build/tools/release/"
+    cp "$project/tools/lib/usage.sh" "$first/build/tools/lib/"
     in_root "$first" '
         export DEBIAN_FRONTEND=noninteractive
         apt-get install -y -qq --no-install-recommends lintian devscripts >/dev/null
         cd /build
-        bash lintian.sh vikorel_*_amd64.changes
+        bash tools/release/lintian.sh vikorel_*_amd64.changes
         dpkg-deb -x vikorel_*_amd64.deb /tmp/unpacked
         hardening-check /tmp/unpacked/usr/bin/vikorel || true'
     echo "-- autopkgtest (Debian $release)"
