@@ -17,7 +17,7 @@ needs_arguments "$usage" 1 2 $#
 needs_file "$usage" "the build folder's CTestTestfile.cmake" "$1/CTestTestfile.cmake"
 [ $# -eq 1 ] || [ -n "$2" ] || refuse "$usage" "the name to match is empty"
 build=$1
-results=$build/evidence/junit
+results=$(realpath -m "$build/evidence/junit")
 rm -rf "$results"
 mkdir -p "$results"
 
@@ -26,7 +26,7 @@ stage() { # name, ctest's arguments...
     local name=$1
     shift
     echo "== tests: $name"
-    ctest --test-dir "$build" --output-on-failure --parallel 2 --output-junit "$PWD/$results/$name.xml" "$@" ||
+    ctest --test-dir "$build" --output-on-failure --parallel 2 --output-junit "$results/$name.xml" "$@" ||
         status=1
 }
 if [ $# -eq 2 ]; then
