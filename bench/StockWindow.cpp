@@ -1,5 +1,7 @@
 // A second yardstick for the start-up benchmark: a window of stock Qt widgets
 // with the program's seven controls, in the same places, and nothing else.
+#include "ui/Design.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,21 +13,23 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Stock"));
-    window.resize(192, 221);
+    window.resize(TDesign::ClientSize);
     auto* label = new QLabel(QStringLiteral("Zadaj dátum"), &window);
-    label->move(8, 8);
+    label->move(TDesign::Label1);
     const struct {
-        int left, width, minimum, maximum;
-    } fields[] = {{8, 41, 1, 31}, {64, 41, 1, 12}, {120, 57, 1900, 2050}};
+        QRect place;
+        int minimum, maximum;
+    } fields[] = {
+        {TDesign::SpinEdit1, 1, 31}, {TDesign::SpinEdit2, 1, 12}, {TDesign::SpinEdit3, 1900, 2050}};
     for (const auto& field : fields) {
         auto* spin = new QSpinBox(&window);
         spin->setRange(field.minimum, field.maximum);
-        spin->setGeometry(field.left, 32, field.width, 22);
+        spin->setGeometry(field.place);
     }
-    (new QLineEdit(&window))->setGeometry(8, 72, 97, 21);
-    (new QPushButton(QStringLiteral("&Počítaj"), &window))->setGeometry(120, 72, 57, 25);
+    (new QLineEdit(&window))->setGeometry(TDesign::Edit1);
+    (new QPushButton(QStringLiteral("&Počítaj"), &window))->setGeometry(TDesign::Button1);
     auto* memo = new QPlainTextEdit(&window);
-    memo->setGeometry(8, 112, 177, 97);
+    memo->setGeometry(TDesign::Memo1);
     for (const char* line :
          {"Vikorel ", "verzia: " VIKOREL_VERSION, "© 2026 Vikorel", VIKOREL_CONTACT " "})
         memo->appendPlainText(QString::fromUtf8(line));

@@ -3,6 +3,7 @@
 #include "calc/Weekday.h"
 #include "ui/Announcement.h"
 #include "ui/Button.h"
+#include "ui/Design.h"
 #include "ui/DesignFont.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormStyle.h"
@@ -27,8 +28,6 @@ const QStringList InfoText = {
     QStringLiteral("© 2026 Vikorel"),
     QStringLiteral(VIKOREL_CONTACT " "),
 };
-
-constexpr QSize DesignClientSize(192, 221); // a 200 x 248 window less its frame
 
 // A scroll area that leaves the keys to its controls: Up, Down, PageUp and
 // PageDown in a field must not scroll the window.
@@ -136,33 +135,33 @@ void TForm1::PlaceControls() {
     // When the font's text height differs from the design's, every control
     // grows or shrinks with it; the window's own size stays.
     const double scale = QFontMetrics(font()).height() / double{DesignTextHeight};
-    const auto scaled = [scale](int left, int top, int width, int height) {
-        return QRect(static_cast<int>(std::lround(left * scale)),
-                     static_cast<int>(std::lround(top * scale)),
-                     static_cast<int>(std::lround(width * scale)),
-                     static_cast<int>(std::lround(height * scale)));
+    const auto scaled = [scale](const QRect& design) {
+        return QRect(static_cast<int>(std::lround(design.left() * scale)),
+                     static_cast<int>(std::lround(design.top() * scale)),
+                     static_cast<int>(std::lround(design.width() * scale)),
+                     static_cast<int>(std::lround(design.height() * scale)));
     };
-    Label1->move(scaled(8, 8, 0, 0).topLeft());
+    Label1->move(scaled(QRect(TDesign::Label1, QSize(0, 0))).topLeft());
     Label1->adjustSize();
-    SpinEdit1->setGeometry(scaled(8, 32, 41, 22));
-    SpinEdit2->setGeometry(scaled(64, 32, 41, 22));
-    SpinEdit3->setGeometry(scaled(120, 32, 57, 22));
-    Edit1->setGeometry(scaled(8, 72, 97, 21));
-    Button1->setGeometry(scaled(120, 72, 57, 25));
-    Memo1->setGeometry(scaled(8, 112, 177, 97));
+    SpinEdit1->setGeometry(scaled(TDesign::SpinEdit1));
+    SpinEdit2->setGeometry(scaled(TDesign::SpinEdit2));
+    SpinEdit3->setGeometry(scaled(TDesign::SpinEdit3));
+    Edit1->setGeometry(scaled(TDesign::Edit1));
+    Button1->setGeometry(scaled(TDesign::Button1));
+    Memo1->setGeometry(scaled(TDesign::Memo1));
     const QRect used = Memo1->geometry() | Button1->geometry() | SpinEdit3->geometry();
-    client->resize(std::max(DesignClientSize.width(), used.right() + 1),
-                   std::max(DesignClientSize.height(), used.bottom() + 1));
+    client->resize(std::max(TDesign::ClientSize.width(), used.right() + 1),
+                   std::max(TDesign::ClientSize.height(), used.bottom() + 1));
 
     move(263, 142);
-    resize(DesignClientSize);
+    resize(TDesign::ClientSize);
     // Under fractional scaling Qt asks the window manager for sizes in steps
     // of the pixels one logical pixel rounds to (2 at 150 % and 175 %). With
     // no base size the steps count from the minimum size, which may be odd:
     // the design's size then falls between two steps, and the window opens a
     // pixel short of its contents, with scroll bars. Counted from the
     // design's own size, the steps meet it exactly.
-    setBaseSize(DesignClientSize);
+    setBaseSize(TDesign::ClientSize);
 }
 
 void TForm1::ConnectHandlers() {

@@ -11,8 +11,9 @@
 //       The same, from a screenshot kept earlier.
 //   look_probe button
 //       A stock button as Vikorel's is placed, in a window "Stock button".
-//   look_probe compare A.png B.png LEFT,TOP,WIDTH,HEIGHT,SCALE
-//       Prints "differing N": the pixels of that design rectangle that differ.
+//   look_probe compare A.png B.png CONTROL SCALE
+//       Prints "differing N": the pixels of that control's place in the
+//       design (SpinEdit1, ..., Memo1) that differ.
 //   look_probe stock SHOT.png
 //       The same kinds of control from Qt's stock widgets in a layout, in the
 //       style, scheme and scale this program itself runs under: the strength
@@ -25,6 +26,7 @@
 // side (left, right, top, bottom), and for a window "size W H"
 // (device pixels) and "shows-design yes|no". Keeps the screenshot.
 #include "ui/Contrast.h"
+#include "ui/Design.h"
 #include "ui/DesignFont.h"
 
 #include <QApplication>
@@ -109,10 +111,22 @@ void Report(const QImage& shot, const std::vector<TControl>& controls, double sc
     }
 }
 
-QRect Scaled(int left, int top, int width, int height, double scale) {
+// Scaled by its edges, each rounded to the device pixel it falls on.
+QRect Scaled(const QRect& r, double scale) {
     const auto s = [scale](double v) { return int(std::lround(v * scale)); };
-    return QRect(QPoint(s(left), s(top)), QPoint(s(left + width) - 1, s(top + height) - 1));
+    return QRect(QPoint(s(r.left()), s(r.top())),
+                 QPoint(s(r.left() + r.width()) - 1, s(r.top() + r.height()) - 1));
 }
+
+// The design's controls by name, in the design's pixels.
+struct TDesignControl {
+    const char* name;
+    QRect design;
+};
+constexpr TDesignControl DesignControls[] = {
+    {"SpinEdit1", TDesign::SpinEdit1}, {"SpinEdit2", TDesign::SpinEdit2},
+    {"SpinEdit3", TDesign::SpinEdit3}, {"Edit1", TDesign::Edit1},
+    {"Button1", TDesign::Button1},     {"Memo1", TDesign::Memo1}};
 
 int ProbeShot(const QImage& shot, double scale) {
     if (shot.isNull()) {
@@ -125,15 +139,15 @@ int ProbeShot(const QImage& shot, double scale) {
     const int logicalHeight = int(std::lround(shot.height() / scale));
     QTextStream(stdout) << "size " << shot.width() << ' ' << shot.height() << '\n'
                         << "shows-design "
-                        << (logicalWidth >= 192 && logicalHeight >= 221 ? "yes" : "no") << '\n';
-    Report(shot,
-           {{"SpinEdit1", Scaled(8, 32, 41, 22, scale)},
-            {"SpinEdit2", Scaled(64, 32, 41, 22, scale)},
-            {"SpinEdit3", Scaled(120, 32, 57, 22, scale)},
-            {"Edit1", Scaled(8, 72, 97, 21, scale)},
-            {"Button1", Scaled(120, 72, 57, 25, scale)},
-            {"Memo1", Scaled(8, 112, 177, 97, scale)}},
-           scale);
+                        << (logicalWidth >= TDesign::ClientSize.width() &&
+                                    logicalHeight >= TDesign::ClientSize.height()
+                                ? "yes"
+                                : "no")
+                        << '\n';
+    std::vector<TControl> controls;
+    for (const TDesignControl& control : DesignControls)
+        controls.push_back({control.name, Scaled(control.design, scale)});
+    Report(shot, controls, scale);
     return 0;
 }
 
@@ -187,7 +201,7 @@ int ProbeStock(const QString& shotFile) {
     std::vector<TControl> controls;
     for (const auto& [name, widget] : made) {
         const QRect r(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        controls.push_back({name, Scaled(r.left(), r.top(), r.width(), r.height(), scale)});
+        controls.push_back({name, Scaled(r, scale)});
     }
     QImage plain = shot;
     plain.setDevicePixelRatio(1);
@@ -207,15 +221,15 @@ int ShowStockButton() {
     window.setWindowTitle(QStringLiteral("Stock button"));
     window.setBackgroundRole(QPalette::Button);
     window.setAutoFillBackground(true);
-    window.resize(192, 221);
+    window.resize(TDesign::ClientSize);
     auto* button = new QPushButton(QStringLiteral("&Počítaj"), &window);
-    button->setGeometry(120, 72, 57, 25);
+    button->setGeometry(TDesign::Button1);
     auto* edit = new QLineEdit(&window);
-    edit->setGeometry(8, 72, 97, 21);
+    edit->setGeometry(TDesign::Edit1);
     QObject::connect(button, &QPushButton::clicked, edit,
                      [edit] { edit->setText(QStringLiteral("nedeľa")); });
     auto* focus = new QLineEdit(&window);
-    focus->setGeometry(8, 32, 41, 22);
+    focus->setGeometry(TDesign::SpinEdit1);
     focus->setFocus();
     window.show();
     return QApplication::exec();
@@ -224,7 +238,7 @@ int ShowStockButton() {
 // How many pixels of the rectangle (design pixels, at the scale) differ
 // between two screenshots by more than a trace.
 int Compare(const QImage& a, const QImage& b, const QRect& design, double scale) {
-    const QRect r = Scaled(design.left(), design.top(), design.width(), design.height(), scale);
+    const QRect r = Scaled(design, scale);
     if (!a.rect().contains(r) || !b.rect().contains(r)) {
         QTextStream(stderr) << "a screenshot is missing or smaller than the design\n";
         return 1;
@@ -254,15 +268,14 @@ int main(int argc, char* argv[]) {
         return ProbeStock(arguments[2]);
     if (arguments.size() == 2 && arguments[1] == QLatin1String("button"))
         return ShowStockButton();
-    if (arguments.size() == 5 && arguments[1] == QLatin1String("compare")) {
-        const QStringList r = arguments[4].split(u',');
-        return Compare(
-            QImage(arguments[2]), QImage(arguments[3]),
-            QRect(r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt()),
-            r.value(4).toDouble());
+    if (arguments.size() == 6 && arguments[1] == QLatin1String("compare")) {
+        for (const TDesignControl& control : DesignControls)
+            if (arguments[4] == QLatin1String(control.name))
+                return Compare(QImage(arguments[2]), QImage(arguments[3]), control.design,
+                               arguments[5].toDouble());
     }
     QTextStream(stderr)
         << "usage: look_probe window ID SCALE SHOT.png | shot SHOT.png SCALE | stock SHOT.png |\n"
-           "       button | compare A.png B.png LEFT,TOP,WIDTH,HEIGHT,SCALE\n";
+           "       button | compare A.png B.png CONTROL SCALE (CONTROL: SpinEdit1 .. Memo1)\n";
     return 2;
 }

@@ -208,10 +208,10 @@ check() { # window manager, normal|high contrast, case
 
 # Grabs the window into $2 once the design rectangle $4 differs from the
 # one in $3.
-grab_once_changed() { # window, scale, shot, earlier shot, LEFT,TOP,WIDTH,HEIGHT
+grab_once_changed() { # window, scale, shot, earlier shot, the control that must change
     bounded 30 "grabbing $1" "$probe" window "$1" "$2" "$3" >/dev/null || return 1
     local differing
-    differing=$("$probe" compare "$3" "$4" "$5,$2" 2>/dev/null | awk '{ print $2 }') || true
+    differing=$("$probe" compare "$3" "$4" "$5" "$2" 2>/dev/null | awk '{ print $2 }') || true
     [ "${differing:-0}" -gt 0 ]
 }
 
@@ -231,11 +231,11 @@ grab_alt() { # name pattern, scale, files prefix
     bounded 10 "holding Alt" xdotool keydown alt
     bounded 10 "pressing P with Alt held" xdotool key p
     local status=0
-    wait_for grab_once_changed "$window" "$scale" "$3-held.png" "$3-rest.png" 8,72,97,21 || status=$?
+    wait_for grab_once_changed "$window" "$scale" "$3-held.png" "$3-rest.png" Edit1 || status=$?
     bounded 10 "releasing Alt" xdotool keyup alt
     [ "$status" -eq 0 ] || return "$status"
     bounded 10 "typing 2 after releasing Alt" xdotool key 2
-    wait_for grab_once_changed "$window" "$scale" "$3-released.png" "$3-held.png" 8,32,41,22
+    wait_for grab_once_changed "$window" "$scale" "$3-released.png" "$3-held.png" SpinEdit1
 }
 
 # The button's accelerator looks as a stock button's does in the same style,
@@ -267,7 +267,7 @@ check_accelerator() { # window manager, case
     local state differing
     for state in rest held released; do
         differing=$("$probe" compare "$shots/${wm}_${case// /_}_alt-$state.png" \
-            "$shots/stock_${case// /_}_alt-$state.png" "120,72,57,25,$scale" 2>/dev/null | awk '{ print $2 }') || true
+            "$shots/stock_${case// /_}_alt-$state.png" Button1 "$scale" 2>/dev/null | awk '{ print $2 }') || true
         [ "${differing:-1}" -eq 0 ] || problems+=("the button $(state_words "$state") differs from a stock one in ${differing:-?} pixels")
     done
     if [ ${#problems[@]} -eq 0 ]; then

@@ -3,6 +3,7 @@
 // the font scaled by the resolution, the controls by its text height over 13,
 // the window's own size unchanged.
 #include "ui/Button.h"
+#include "ui/Design.h"
 #include "ui/DesignFont.h"
 #include "ui/Memo.h"
 #include "ui/SpinButton.h"
@@ -52,24 +53,27 @@ private slots:
         const double scale = QFontMetrics(form.font()).height() / 13.0;
         qInfo("%d dpi: %d px font, controls scaled by %.3f", form.logicalDpiY(),
               form.font().pixelSize(), scale);
-        const auto scaled = [scale](int left, int top, int width, int height) {
-            return QRect(int(std::lround(left * scale)), int(std::lround(top * scale)),
-                         int(std::lround(width * scale)), int(std::lround(height * scale)));
+        const auto scaled = [scale](const QRect& r) {
+            return QRect(int(std::lround(r.left() * scale)), int(std::lround(r.top() * scale)),
+                         int(std::lround(r.width() * scale)), int(std::lround(r.height() * scale)));
         };
         const struct {
             QWidget* control;
             QRect designed;
         } controls[] = {
-            {form.SpinEdit1, scaled(8, 32, 41, 22)},   {form.SpinEdit2, scaled(64, 32, 41, 22)},
-            {form.SpinEdit3, scaled(120, 32, 57, 22)}, {form.Edit1, scaled(8, 72, 97, 21)},
-            {form.Button1, scaled(120, 72, 57, 25)},   {form.Memo1, scaled(8, 112, 177, 97)},
+            {form.SpinEdit1, scaled(TDesign::SpinEdit1)},
+            {form.SpinEdit2, scaled(TDesign::SpinEdit2)},
+            {form.SpinEdit3, scaled(TDesign::SpinEdit3)},
+            {form.Edit1, scaled(TDesign::Edit1)},
+            {form.Button1, scaled(TDesign::Button1)},
+            {form.Memo1, scaled(TDesign::Memo1)},
         };
         for (const auto& c : controls) {
             QCOMPARE(c.control->geometry(), c.designed);
             QCOMPARE(c.control->font(), form.font()); // every control in the window's font
         }
-        QCOMPARE(form.Label1->pos(), scaled(8, 8, 0, 0).topLeft());
-        QCOMPARE(form.size(), QSize(192, 221));
+        QCOMPARE(form.Label1->pos(), scaled(QRect(TDesign::Label1, QSize(0, 0))).topLeft());
+        QCOMPARE(form.size(), TDesign::ClientSize);
     }
 
     // The text part as it draws itself, the arrows left out: its pixels in
