@@ -93,6 +93,8 @@ misuses=(
     'tools/test.sh|'
     'tools/test.sh|/nonexistent'
     'tools/test-summary.py|'
+    'windows/release/declared_versions.py|'
+    'windows/release/declared_versions.py|check /nonexistent'
     'tools/lint.sh|--bogus'
     'tests/misuse.sh|'
     'tests/misuse.sh|/nonexistent'

@@ -43,6 +43,8 @@ version=$(cat "$out/build/version") # the project's, which the configuration wro
 VIKOREL_VERSION=$version QT_DEBIAN_VERSION=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools) \
     python3 "$here/release/notices.py" write "$out/build/vikorel-link.log" "$qt" "$out/build/THIRD-PARTY-NOTICES.txt" \
     "$out/build"
+# Beside them, for the release's SBOMs: the versions Qt's source declares.
+cp "$qt/share/vikorel-notices/declared-versions.json" "$out/build/"
 
 bash "$here/release/package.sh" "$project" "$out/build" "$out/release"
 

@@ -69,6 +69,7 @@ for file in vikorel.exe "vikorel-$version-windows.zip" "vikorel-$version-setup.e
     cp "$windows/$file" "$out/"
 done
 cp "$clone/build/windows/build/THIRD-PARTY-NOTICES.json" "$work/components.json"
+cp "$clone/build/windows/build/declared-versions.json" "$work/declared-versions.json"
 
 root=$(new_root trixie)
 bind_into "$root" "$work"
@@ -88,6 +89,7 @@ in_root "$root" "
     for download in vikorel.exe vikorel-$version-windows.zip vikorel-$version-setup.exe; do
         python3 $clone/tools/release/sbom.py write \$download $version $work/components.json >\$download.cdx.json
         python3 $clone/tools/release/sbom.py check \$download.cdx.json \$download $work/components.json
+        python3 $clone/windows/release/declared_versions.py check $work/declared-versions.json \$download.cdx.json
     done
     for download in vikorel_${version}-*_amd64.deb vikorel-$version.tar.xz; do
         python3 $clone/tools/release/sbom.py write \$download $version >\$download.cdx.json

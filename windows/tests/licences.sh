@@ -42,6 +42,26 @@ print(" ".join(c["name"] for c in components if not c["version"] or c["version"]
 ' "$OUT/build/THIRD-PARTY-NOTICES.json")
 expect_text "every component of the notices' record has a version" "" "$unversioned"
 
+# And the version its own source declares (zlib.h, png.h, freetype.h, ...,
+# read apart from the record by windows/release/declared_versions.py when Qt
+# was built), which a scanner matches advisories by. The notices with every
+# bundled component given Qt's version, as a slip in the record would, must
+# fail the same check, naming zlib.
+declared_versions() { python3 "$PROJECT/windows/release/declared_versions.py" check "$OUT/build/declared-versions.json" "$@"; }
+expect_success "each bundled component at the version its source declares" \
+    declared_versions "$OUT/build/THIRD-PARTY-NOTICES.json"
+python3 -c '
+import json, sys
+notices = json.load(open(sys.argv[1], encoding="utf-8"))
+qt = next(c["version"] for c in notices["components"] if c["name"] == "Qt")
+for component in notices["components"]:
+    component["version"] = qt
+json.dump(notices, open(sys.argv[2], "w", encoding="utf-8"))
+' "$OUT/build/THIRD-PARTY-NOTICES.json" "$WORK/notices-at-qt-version.json"
+expect_text "the notices with every component at Qt's version are refused, zlib named" "refused, zlib named" \
+    "$(said=$(declared_versions "$WORK/notices-at-qt-version.json") && echo taken ||
+        { grep -q 'Data Compression Library (zlib) 6' <<<"$said" && echo "refused, zlib named"; })"
+
 # Every licence's text is in the notices: each bundled component's own
 # (from Qt's attribution data, in Qt's record) with its copyright lines, and,
 # for every licence expression that Qt's files in the program are under, the

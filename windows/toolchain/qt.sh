@@ -95,8 +95,9 @@ options=(
 
 # What the cache holds beside Qt: 2 adds the notices' record; 3 is built
 # reproducibly (the times in its resources, the toolchain's path); 4's record
-# gives every component a version and its package URL.
-layout=4
+# gives every component a version and its package URL; 5 adds the versions
+# the components' own headers declare, which the notices are held to.
+layout=5
 key=$( (echo "$debian_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; echo "layout $layout") |
     sha256sum | cut -c1-12)
 prefix=$cache/$qt_version-$key
@@ -146,6 +147,9 @@ cmake --install "$work/build" >&2
 # Which third-party code each installed archive member holds, for the
 # program's notices: the source and its build graph are gone after this.
 python3 "$here/../release/notices.py" record "$source_dir" "$work/build" "$prefix"
+# The versions the bundled components' headers declare, read apart from the
+# record, to hold the notices and the SBOMs to.
+python3 "$here/../release/declared_versions.py" read "$source_dir" >"$prefix/share/vikorel-notices/declared-versions.json"
 printf 'debian source %s\nbuilt in %d s\n' "$debian_version" $((SECONDS - start)) >"$prefix/.complete"
 echo "Qt $qt_version for Windows: built in $((SECONDS - start)) s, $(du -sh "$prefix" | cut -f1)" >&2
 echo "$prefix"
