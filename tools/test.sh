@@ -26,8 +26,10 @@ stage() { # name, ctest's arguments...
     local name=$1
     shift
     echo "== tests: $name"
-    ctest --test-dir "$build" --output-on-failure --parallel 2 --output-junit "$results/$name.xml" "$@" ||
-        status=1
+    # The JUnit files keep each test's whole output, passed or not (ctest
+    # keeps a passed test's first kilobyte only, unless told).
+    ctest --test-dir "$build" --output-on-failure --parallel 2 --output-junit "$results/$name.xml" \
+        --test-output-size-passed 1000000 --test-output-size-failed 1000000 "$@" || status=1
 }
 if [ $# -eq 2 ]; then
     if ! ctest --test-dir "$build" -N -R "$2" | grep -q '^ *Test *#'; then

@@ -48,4 +48,5 @@ wine wineboot >/dev/null 2>&1
 # The offscreen platform of the cross-built unit tests draws text with
 # FreeType from this folder (windows/tests/wine-run.sh hands it on).
 export QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu
-ctest --test-dir "$project/build/windows/build" --output-on-failure --output-junit "$evidence/junit/windows.xml" "$@"
+ctest --test-dir "$project/build/windows/build" --output-on-failure --output-junit "$evidence/junit/windows.xml" \
+    --test-output-size-passed 1000000 --test-output-size-failed 1000000 "$@"
