@@ -22,12 +22,16 @@ BUILD_PACKAGES := $(shell tools/build-depends.sh) \
 # What the desktop's own tests need: the window's look and the screen
 # reader. The window's look is measured under openbox on every release;
 # where Debian has Qt 6's Breeze and KDE's platform theme (from Debian 13
-# on), also under KWin, in Breeze, and in GTK's themes as Qt reads them.
+# on), also under KWin, in Breeze, and in GTK's themes as Qt reads them;
+# and there, with Qt's fractional scaling, under the Wayland compositors
+# of Plasma, GNOME and weston, read through AT-SPI by pytest.
 CODENAME := $(shell . /etc/os-release 2>/dev/null && echo $$VERSION_CODENAME)
 DESKTOP_TEST_PACKAGES := xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	orca speech-dispatcher speech-dispatcher-espeak-ng libao4 libglib2.0-bin dbus-daemon dbus-x11 procps \
 	python3 openbox x11-utils x11-xserver-utils \
-	$(if $(filter bookworm,$(CODENAME)),,kde-style-breeze plasma-integration kwin-x11 qt6-gtk-platformtheme)
+	python3-pytest python3-pyatspi \
+	$(if $(filter bookworm,$(CODENAME)),,kde-style-breeze plasma-integration kwin-x11 qt6-gtk-platformtheme \
+		kwin-wayland kwin-style-breeze gnome-shell mutter-common-bin weston)
 TEST_PACKAGES := $(DESKTOP_TEST_PACKAGES) weston \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts
@@ -93,16 +97,18 @@ test: ## installs what is missing, builds, runs every test (T=REGEX: those it ma
 
 # Only the tests of what a desktop shows and speaks of the window: its look
 # on pixels in every installed style, scheme and scale, the screen reader,
-# and the style's and the screen reader's window tests; with only what they
-# need installed and built. CI runs it in a Debian 13 root
-# (test-debian13-desktop), where Qt 6.8, Breeze, KWin and Orca 48 are.
+# the window under Wayland's compositors at fractional scales, and the
+# style's and the screen reader's window tests; with only what they need
+# installed and built. CI runs it in a Debian 13 root
+# (test-debian13-desktop), where Qt 6.8, Breeze, KWin, GNOME Shell and
+# Orca 48 are.
 # A build folder of its own, which leaves out the benchmarks.
 DESKTOP_BUILD ?= $(BUILD)-desktop
-DESKTOP_TESTS := ^(look|screen_reader|display_isolation|FormStyleTest|ScreenReaderTest)$$
+DESKTOP_TESTS := ^(look|screen_reader|display_isolation|wayland_scales|FormStyleTest|ScreenReaderTest)$$
 test-desktop-deps:
 	@tools/install-packages.sh $(shell tools/build-depends.sh) g++ $(DESKTOP_TEST_PACKAGES)
 
-test-desktop: test-desktop-deps ## only the look, screen-reader and isolation tests
+test-desktop: test-desktop-deps ## only the look, screen-reader, Wayland and isolation tests
 	cmake -S . -B $(DESKTOP_BUILD) $(CMAKE_OPTIONS) -DVIKOREL_BENCH=OFF
 	cmake --build $(DESKTOP_BUILD) --target vikorel look_probe subreaper FormStyleTest ScreenReaderTest
 	tools/test.sh $(DESKTOP_BUILD) '$(DESKTOP_TESTS)'

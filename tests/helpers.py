@@ -65,8 +65,16 @@ def main(argv):
         rows = {m[1]: (m[2], m[3]) for m in map(TABLE_ROW.match, doc.read().splitlines()) if m}
     failures = 0
     for library in sorted(os.listdir(os.path.join(project, "tools/lib"))):
-        with open(os.path.join(project, "tools/lib", library), encoding="utf-8") as source:
-            helpers = re.findall(r"^([a-z_]+)\(\)", source.read(), re.M)
+        path = os.path.join(project, "tools/lib", library)
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8") as source:
+            text = source.read()
+        # A script of its own (a shebang) is run, not sourced: its
+        # functions are its own, no helpers.
+        if text.startswith("#!"):
+            continue
+        helpers = re.findall(r"^([a-z_]+)\(\)", text, re.M)
         for helper in helpers:
             used_by = callers(project, scripts, helper)
             row = rows.pop(helper, None)

@@ -1,0 +1,59 @@
+"""The program's window as the accessibility tree (AT-SPI) shows it to a
+screen reader: roles, names, texts, states and each control's extents."""
+
+import pyatspi
+
+from desktop import wait_until
+
+
+def application(pid):
+    """The program's node on the accessibility bus, once it is there."""
+
+    def registered():
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:  # an application that left the bus meanwhile
+                continue
+        return None
+
+    return wait_until(f"process {pid} on the accessibility bus", registered)
+
+
+def descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def find(node, role, name):
+    """The first node below with that role (pyatspi.ROLE_...) and name."""
+    for child in descendants(node):
+        if child.getRole() == role and child.name == name:
+            return child
+    raise AssertionError(f"no {pyatspi.Role(role)} named {name!r} in the window")
+
+
+def size(node):
+    """Width and height in logical pixels, the units the design is in."""
+    extents = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return (extents.width, extents.height)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def text(node):
+    return node.queryText().getText(0, -1)
+
+
+def type_text(node, value):
+    """Replaces the field's text, as a user selecting it all and typing."""
+    node.queryEditableText().setTextContents(value)
+
+
+def press(node):
+    node.queryAction().doAction(0)

@@ -1,0 +1,53 @@
+"""The system tests' shared fixtures and options. Each module runs under
+tools/lib/system-session.sh, which CTest starts: a session of its own with
+a session bus and an accessibility bus."""
+
+import os
+import re
+from pathlib import Path
+
+import pytest
+
+SOURCE = Path(__file__).resolve().parents[2]
+
+
+def pytest_addoption(parser):
+    parser.addoption("--program", required=True, help="the built program")
+    parser.addoption("--app-id", required=True, help="its menu entry's name, as the app_id")
+
+
+@pytest.fixture(scope="session")
+def program(request):
+    return str(Path(request.config.getoption("--program")).resolve())
+
+
+@pytest.fixture(scope="session")
+def app_id(request):
+    return request.config.getoption("--app-id")
+
+
+@pytest.fixture(scope="session")
+def design_size():
+    """The window's client size in the design's logical pixels, read from
+    the one header that holds the design's geometry."""
+    header = (SOURCE / "ui" / "Design.h").read_text()
+    width, height = re.search(r"ClientSize\{(\d+), (\d+)\}", header).groups()
+    return (int(width), int(height))
+
+
+@pytest.fixture(scope="session")
+def scratch():
+    """The session's scratch folder (tools/lib/system-session.sh's)."""
+    return Path(os.environ["VIKOREL_WORK"])
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """A run whose every case skipped is a skipped test to CTest (77)."""
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    if (
+        exitstatus == 0
+        and reporter
+        and reporter.stats.get("skipped")
+        and not reporter.stats.get("passed")
+    ):
+        session.exitstatus = 77

@@ -1,0 +1,267 @@
+"""What the system tests drive: a compositor, the program under it, what
+the program said over the Wayland protocol, and its window as the
+accessibility tree shows it.
+
+The bring-up itself is shell (tools/lib/compositor.sh); this module starts
+it, waits for what it must bring and reads the outcome. Every wait has a
+bound and, running out, says what it waited for and what it saw last.
+"""
+
+import os
+import re
+import selectors
+import shutil
+import subprocess
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+import pytest
+
+TOOLS = Path(__file__).resolve().parents[2] / "tools" / "lib"
+
+
+def require(*tools):
+    """Skips the calling test where a tool is not installed; under CI=true,
+    where make test has installed every one, fails instead."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if not missing:
+        return
+    reason = f"not installed: {', '.join(missing)}"
+    if os.environ.get("CI") == "true":
+        pytest.fail(f"{reason} (CI=true: a missing tool fails)")
+    pytest.skip(reason)
+
+
+def wait_until(what, probe, seconds=20, seen=lambda: ""):
+    """Calls probe until it returns something true, for at most seconds, and
+    returns that. Running out fails the test with what it waited for and
+    what seen() says of the last state."""
+    until = time.monotonic() + seconds
+    while True:
+        found = probe()
+        if found:
+            return found
+        if time.monotonic() > until:
+            pytest.fail(f"gave up after {seconds} s waiting for {what}; last seen: {seen()}")
+        time.sleep(0.05)
+
+
+def tail(path, lines=15):
+    try:
+        return "".join(Path(path).read_text(errors="replace").splitlines(True)[-lines:])
+    except OSError:
+        return f"({path} was not written)"
+
+
+class Compositor:
+    """A compositor of tools/lib/compositor.sh, running until stop()."""
+
+    def __init__(self, kind, scale, folder):
+        self.kind, self.scale, self.folder = kind, scale, Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)
+        with open(self.folder / "bring-up.log", "w") as said:
+            self.process = subprocess.Popen(
+                ["bash", str(TOOLS / "compositor.sh"), kind, f"{scale:g}", str(self.folder)],
+                stdout=subprocess.PIPE,
+                stderr=said,
+            )
+        self.environment = self._read_until_ready(seconds=60)
+
+    def _read_until_ready(self, seconds):
+        """Its KEY=VALUE lines up to "ready", read straight from the pipe:
+        a buffered reader would hold lines that select() then waits for."""
+        received, until = b"", time.monotonic() + seconds
+        with selectors.DefaultSelector() as selector:
+            selector.register(self.process.stdout, selectors.EVENT_READ)
+            while b"ready\n" not in received and selector.select(
+                timeout=max(0, until - time.monotonic())
+            ):
+                chunk = os.read(self.process.stdout.fileno(), 4096)
+                if not chunk:
+                    break
+                received += chunk
+        if b"ready\n" in received:
+            lines = received.decode().split("ready\n")[0].splitlines()
+            return dict(line.partition("=")[::2] for line in lines)
+        self.stop()
+        pytest.fail(f"{self.kind} at {self.scale:g} did not start:\n{self.log()}")
+
+    def log(self):
+        """What the bring-up said, then the end of the compositor's log."""
+        return tail(self.folder / "bring-up.log") + tail(self.folder / "compositor.log")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+
+
+# A line of WAYLAND_DEBUG=client: "[12.345] {Default Queue}  -> wl_surface#3.attach(...)".
+# libwayland 1.23 names objects interface#id, earlier ones interface@id.
+MESSAGE = re.compile(r"^\[[ \d.]+\]\s*(?:\{[^}]*\}\s*)?(->)?\s*(\w+)[#@](\d+)\.(\w+)\((.*)\)\s*$")
+ARGUMENT = re.compile(r'"((?:[^"\\]|\\.)*)"|new id [\w\[\]]+[#@](\d+)|\w+[#@](\d+)|(-?[\d.]+)|nil')
+
+
+@dataclass
+class Message:
+    sent: bool  # a request of the client's, not an event of the compositor's
+    interface: str
+    object: int
+    name: str
+    arguments: list = field(default_factory=list)
+
+
+def parse_arguments(text):
+    values = []
+    for match in ARGUMENT.finditer(text):
+        string, new_id, object_id, number = match.groups()
+        if string is not None:
+            values.append(string)
+        elif new_id or object_id:
+            values.append(int(new_id or object_id))
+        elif number is not None:
+            values.append(float(number) if "." in number else int(number))
+        else:
+            values.append(None)
+    return values
+
+
+def protocol_messages(log_text):
+    messages = []
+    for line in log_text.splitlines():
+        match = MESSAGE.match(line)
+        if match:
+            sent, interface, number, name, arguments = match.groups()
+            messages.append(
+                Message(bool(sent), interface, int(number), name, parse_arguments(arguments))
+            )
+    return messages
+
+
+@dataclass
+class Toplevel:
+    """The window's surface as the protocol left it."""
+
+    surface: int = None
+    mapped: bool = False
+    app_id: str = None
+    title: str = None
+    buffer_size: tuple = None  # device pixels of the buffer last attached
+    buffer_scale: int = 1  # wl_surface.set_buffer_scale
+    destination: tuple = None  # wp_viewport.set_destination: its logical size
+    preferred_scale: int = None  # wp_fractional_scale_v1, in 120ths
+    fractional_scale_offered: bool = False
+
+    @property
+    def logical_size(self):
+        if self.destination:
+            return self.destination
+        if self.buffer_size:
+            return (
+                self.buffer_size[0] / self.buffer_scale,
+                self.buffer_size[1] / self.buffer_scale,
+            )
+        return None
+
+
+def toplevel_state(messages):
+    """Follows the toplevel's own surface through the log: which buffer,
+    viewport and fractional scale belong to it (Qt may ask for the last two
+    before it makes the surface a toplevel), and what was last set on them."""
+    state, buffers = Toplevel(), {}
+    viewports, fractions, last = {}, {}, {}  # by surface; last: by object
+    attached, buffer_scales, mapped = {}, {}, set()
+    acked = False
+    for message in messages:
+        interface, name, arguments = message.interface, message.name, message.arguments
+        if interface == "wl_registry" and name == "global":
+            state.fractional_scale_offered |= arguments[1] == "wp_fractional_scale_manager_v1"
+        elif interface == "xdg_wm_base" and name == "get_xdg_surface":
+            state.surface = arguments[1]
+        elif interface == "wl_shm_pool" and name == "create_buffer":
+            buffers[arguments[0]] = (arguments[2], arguments[3])
+        elif interface == "wp_viewporter" and name == "get_viewport":
+            viewports[arguments[1]] = arguments[0]
+        elif interface == "wp_fractional_scale_manager_v1" and name == "get_fractional_scale":
+            fractions[arguments[1]] = arguments[0]
+        elif (interface, name) in (
+            ("wp_viewport", "set_destination"),
+            ("wp_fractional_scale_v1", "preferred_scale"),
+        ):
+            last[message.object] = arguments
+        elif interface == "xdg_toplevel" and name == "set_app_id":
+            state.app_id = arguments[0]
+        elif interface == "xdg_toplevel" and name == "set_title":
+            state.title = arguments[0]
+        elif interface == "xdg_surface" and name == "ack_configure":
+            acked = True
+        elif (
+            interface == "wl_surface" and name == "attach" and arguments and arguments[0] in buffers
+        ):
+            attached[message.object] = buffers[arguments[0]]
+            if acked:
+                mapped.add(message.object)
+        elif interface == "wl_surface" and name == "set_buffer_scale":
+            buffer_scales[message.object] = arguments[0]
+    surface = state.surface
+    state.mapped = surface in mapped
+    state.buffer_size = attached.get(surface)
+    state.buffer_scale = buffer_scales.get(surface, 1)
+    destination = last.get(viewports.get(surface))
+    state.destination = tuple(destination) if destination and destination[0] > 0 else None
+    preferred = last.get(fractions.get(surface))
+    state.preferred_scale = preferred[0] if preferred else None
+    return state
+
+
+class Program:
+    """The program under a compositor, its protocol logged (WAYLAND_DEBUG)."""
+
+    def __init__(self, path, environment, folder, name="program"):
+        self.log_path = Path(folder) / f"{name}.log"
+        self._log = open(self.log_path, "w")
+        self.process = subprocess.Popen(
+            [path],
+            env={
+                **os.environ,
+                **environment,
+                "QT_QPA_PLATFORM": "wayland",
+                "WAYLAND_DEBUG": "client",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            },
+            stdout=self._log,
+            stderr=subprocess.STDOUT,
+        )
+
+    def toplevel(self):
+        return toplevel_state(protocol_messages(self.log_path.read_text(errors="replace")))
+
+    def output(self, lines=10):
+        """What it printed but for the protocol: Qt's warnings, a crash."""
+        text = self.log_path.read_text(errors="replace").splitlines()
+        return "\n".join([line for line in text if not MESSAGE.match(line)][-lines:])
+
+    def wait_mapped(self):
+        return wait_until(
+            "the window to be mapped", lambda: self.toplevel().mapped, seen=self.output
+        )
+
+    def wait_ended(self, seconds=10):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            if self.wait_ended() is None:
+                self.process.kill()
+                self.process.wait()
+        self._log.close()
