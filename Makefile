@@ -31,7 +31,7 @@ DESKTOP_TEST_PACKAGES := xvfb xdotool xclip x11-xkb-utils at-spi2-core \
 	python3 openbox x11-utils x11-xserver-utils \
 	python3-pytest python3-pyatspi \
 	$(if $(filter bookworm,$(CODENAME)),,kde-style-breeze plasma-integration kwin-x11 qt6-gtk-platformtheme \
-		kwin-wayland kwin-style-breeze gnome-shell mutter-common-bin weston)
+		qt6-wayland kwin-wayland kwin-style-breeze gnome-shell mutter-common-bin weston)
 TEST_PACKAGES := $(DESKTOP_TEST_PACKAGES) weston \
 	dpkg-dev file desktop-file-utils appstream binutils \
 	build-essential debhelper git lintian devscripts

@@ -248,9 +248,15 @@ class Program:
         return "\n".join([line for line in text if not MESSAGE.match(line)][-lines:])
 
     def wait_mapped(self):
-        return wait_until(
-            "the window to be mapped", lambda: self.toplevel().mapped, seen=self.output
-        )
+        def mapped():
+            status = self.process.poll()
+            if status is not None:
+                pytest.fail(
+                    f"ended with status {status} before its window showed:\n{self.output()}"
+                )
+            return self.toplevel().mapped
+
+        return wait_until("the window to be mapped", mapped, seen=self.output)
 
     def wait_ended(self, seconds=10):
         try:
