@@ -41,8 +41,10 @@
 #                           runs a command that waits on the display (an X
 #                           tool), for at most SECONDS; one that runs out is
 #                           named on stderr and fails with timeout's 124
-#   copy_focused_control    prints the text of the control with the focus,
-#                           copied through the clipboard (xdotool, xclip)
+#   copy_focused_control [KEY...]
+#                           prints the text of the control with the focus,
+#                           copied through the clipboard (xdotool, xclip) by
+#                           the keys (ctrl+a ctrl+c unless given)
 #   report pass|fail NAME   prints the outcome and counts it
 #   expect_text NAME EXPECTED ACTUAL
 #                           reports whether the two are the same, and
@@ -265,10 +267,15 @@ wait_for() {
 
 # Waits until the program has taken over the clipboard, for at most twenty
 # seconds: once it has answered Ctrl+C, every key sent before has been handled.
+# Other keys may copy instead (a menu's item). The xclip that holds the
+# marker stays in the background until another program takes the clipboard:
+# its output goes nowhere, or a caller's $(...) would wait for it for ever.
 copy_focused_control() {
-    local marker="not copied $RANDOM$RANDOM" copied until=$((SECONDS + 20))
-    printf '%s' "$marker" | bounded 10 "putting a marker on the clipboard" xclip -selection clipboard
-    bounded 10 "copying the focused control (ctrl+a ctrl+c)" xdotool key ctrl+a ctrl+c
+    local marker="not copied $RANDOM$RANDOM" copied until=$((SECONDS + 20)) keys=("$@")
+    [ "${#keys[@]}" -gt 0 ] || keys=(ctrl+a ctrl+c)
+    printf '%s' "$marker" |
+        bounded 10 "putting a marker on the clipboard" xclip -selection clipboard >/dev/null
+    bounded 10 "copying the focused control (${keys[*]})" xdotool key "${keys[@]}"
     # Each read has a bound of its own: an owner of the clipboard that does
     # not answer would hold xclip for ever. A read that fails (no owner for
     # a moment) is tried again.
