@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """docs/testing.md's table of the scripts' library (tools/lib) says who
-uses each helper: every helper that a script outside tools/lib calls has a
+uses each helper: every helper that a script outside tools/lib, or the
+library's own tests (tests/library), calls has a
 row, and each row names exactly the scripts that call it (a line that is
 no comment, with the name as a word of its own), so that a change to a
 helper is tried with every target its users run. A row whose users are
@@ -28,7 +29,11 @@ def shell_scripts(project):
         path
         for path in tracked
         if not path.startswith("tools/lib/")
-        and (path.endswith(".sh") or path in ("debian/tests/window", "Makefile"))
+        and (
+            path.endswith(".sh")
+            or path in ("debian/tests/window", "Makefile")
+            or path.startswith("tests/library/test_")
+        )
     ]
 
 

@@ -93,7 +93,7 @@ misuses=(
     'windows/tests/session.sh|/nonexistent'
     'windows/tests/wine-run.sh|'
     'tests/isolation.sh|extra'
-    'tests/check-messages.sh|extra'
+    'tests/library/run.py|'
     'tests/helpers.py|'
     'tests/helpers.py|/nonexistent'
     'tools/test.sh|'
