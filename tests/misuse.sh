@@ -43,8 +43,6 @@ misuses=(
     'tests/debian13/run.sh|'
     'tests/debian13/run.sh|. plain'
     'tests/debian13/run.sh|. trixie desktpo'
-    'tests/e2e/run.sh|'
-    'tests/e2e/run.sh|/nonexistent/vikorel'
     'tests/a11y/run.sh|'
     'tests/a11y/run.sh|/nonexistent/vikorel'
     'tests/look/run.sh|'

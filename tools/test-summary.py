@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """What a test run found, from ctest's JUnit files: each failed test with
 the first line of its output that says what failed (a shell check's FAIL,
-GoogleTest's Failure, QtTest's FAIL!), and each skipped one with the reason
-it gave (its "SKIP: ..." line), which ctest's own summary leaves out.
+GoogleTest's Failure, QtTest's FAIL!), each skipped one with the reason
+it gave (its "SKIP: ..." line), and each that passed only after a retry
+with what its FLAKY line says failed before, which ctest's own summary
+leaves out.
 
     tools/test-summary.py JUNIT_XML...
 """
@@ -19,6 +21,10 @@ def skip_reason(output):
     return reasons[-1] if reasons else "(it gave no reason)"
 
 
+def flaky_lines(output):
+    return [line[len("FLAKY: ") :] for line in output.splitlines() if line.startswith("FLAKY: ")]
+
+
 def first_failure(output):
     lines = [line.strip() for line in output.splitlines() if line.strip()]
     failing = [line for line in lines if FAILING_LINE.match(line)]
@@ -29,7 +35,7 @@ def main(paths):
     if not paths:
         print("usage: tools/test-summary.py JUNIT_XML... (no file given)", file=sys.stderr)
         sys.exit(2)
-    failed, skipped, passed = [], [], 0
+    failed, skipped, flaky, passed = [], [], [], 0
     for path in paths:
         for case in ElementTree.parse(path).getroot().iter("testcase"):
             name, output = case.get("name"), case.findtext("system-out") or ""
@@ -39,9 +45,14 @@ def main(paths):
                 skipped.append((name, skip_reason(output)))
             else:
                 passed += 1
-    print(f"== tests: {passed} passed, {len(failed)} failed, {len(skipped)} skipped")
+                flaky += [(name, line) for line in flaky_lines(output)]
+    flaky_tests = len({name for name, _ in flaky})
+    counts = f"{passed} passed ({flaky_tests} flaky), {len(failed)} failed, {len(skipped)} skipped"
+    print(f"== tests: {counts}")
     for name, reason in skipped:
         print(f"SKIPPED {name}: {reason}")
+    for name, line in flaky:
+        print(f"FLAKY   {name}: {line}")
     for name, line in failed:
         print(f"FAILED  {name}: {line}")
 

@@ -56,7 +56,8 @@ wm_announced() {
 }
 # Started once more if it has not announced itself within 30 s: now and then
 # KWin starting on a new display hangs before it manages (seen once in about
-# twelve starts), which is KWin's and no fault of the window's.
+# twelve starts), which is KWin's and no fault of the window's. The test
+# then passes as flaky (a FLAKY line, which the run's summary lists).
 start_wm() {
     local attempt
     for attempt in 1 2; do
@@ -69,6 +70,9 @@ start_wm() {
         local until=$((SECONDS + 30))
         while ! wm_announced && [ "$SECONDS" -lt "$until" ]; do sleep 0.1; done
         if wm_announced; then
+            # A start that needed a second go passes, said as flaky.
+            [ "$attempt" -eq 1 ] ||
+                echo "FLAKY: $1 started only the second time; the first did not announce itself within 30 s"
             # The pointer off every window: a control under it would show its hover look.
             bounded 10 "moving the pointer away" xdotool mousemove 1279 1023
             return 0
@@ -138,8 +142,9 @@ measure_stock() { # case, after set_up_case
     local key=$1 name ratio
     [ -n "${stock[$key.LineEdit]:-}" ] && return 0
     local out
-    out=$(bounded 30 "the stock window ($1)" env "${case_env[@]}" "$probe" stock "$shots/stock_${1// /_}.png" 2>/dev/null) || {
-        report fail "stock controls under $1 could not be measured"
+    out=$(bounded 30 "the stock window ($1)" env "${case_env[@]}" "$probe" stock "$shots/stock_${1// /_}.png" \
+        2>"$work/probe.err") || {
+        report fail "stock controls under $1 could not be measured: $(tail -1 "$work/probe.err")"
         return 1
     }
     # The weakest of the copies of each kind.
@@ -154,7 +159,7 @@ measure_stock() { # case, after set_up_case
 # manager) cannot be grabbed: wait_for measures it again until it can.
 measure_window() { # window, scale, screenshot: prints the probe's measures
     local out
-    out=$(bounded 30 "measuring window $1" "$probe" window "$1" "$2" "$3" 2>/dev/null) && [ -n "$out" ] &&
+    out=$(bounded 30 "measuring window $1" "$probe" window "$1" "$2" "$3" 2>"$work/probe.err") && [ -n "$out" ] &&
         echo "$out"
 }
 
@@ -196,7 +201,7 @@ check() { # window manager, normal|high contrast, case
             'BEGIN { exit !(high == "high" ? r >= w : r >= w * 0.95) }' ||
             problems+=("$name's edge $ratio:1, wanted $want:1")
     done < <(grep '^edge ' <<<"$out")
-    [ -n "$out" ] || problems+=("could not be measured")
+    [ -n "$out" ] || problems+=("could not be measured: $(tail -1 "$work/probe.err" 2>/dev/null)")
     local weakest
     weakest=$(awk '$1 == "edge" && (w == "" || $3 < w) { w = $3 } END { print w }' <<<"$out")
     if [ ${#problems[@]} -eq 0 ]; then

@@ -7,7 +7,8 @@
 #    the source at two different paths: the two packages must be identical;
 #  - lintian, pedantic and with its notes, says nothing of the result in that
 #    release (tools/release/lintian.sh); hardening-check;
-#  - installed in the first root and tested there with `autopkgtest -B . -- null`;
+#  - installed in a third root, which has nothing else, and tested there
+#    with `autopkgtest -B . -- null`, as Debian's CI tests a package;
 #  - that release's piuparts, in the first root, from a clean tree of the
 #    release: installing, removing and purging leave nothing behind, and so
 #    does an upgrade from an earlier version. No earlier version has been
@@ -38,12 +39,14 @@ build_in() { # root, source path inside it: the upstream tarball and debian/, as
     bash "$project/tools/source-tarball.sh" "$parent" "$commit" >/dev/null
     tar -xf "$parent"/vikorel_*.orig.tar.xz -C "$root$path" --strip-components=1
     git -C "$project" archive "$commit" debian | tar -x -C "$root$path"
-    in_root "$root" "
+    installing "$root" "
         apt-get update -qq
         export DEBIAN_FRONTEND=noninteractive
         apt-get install -y -qq --no-install-recommends build-essential >/dev/null
         cd $path
-        apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null
+        apt-get build-dep -y -qq --no-install-recommends ./ >/dev/null"
+    in_root "$root" "
+        cd $path
         dpkg-buildpackage -us -uc >../build.log 2>&1 || { tail -40 ../build.log; exit 1; }"
 }
 
@@ -64,9 +67,12 @@ piuparts_in() { # release, root that built both packages: that release's own piu
     # shellcheck disable=SC2154 # root_cache is set by tools/lib/roots.sh
     tar -C "$root/srv/piuparts-base" -xf "$root_cache/$release-minbase.tar"
     cp "$root"/build/earlier/vikorel_*~earlier_amd64.deb "$root/srv/earlier/"
-    in_root "$root" "
+    installing "$root" "
         export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -qq --no-install-recommends piuparts >/dev/null
+        apt-get install -y -qq --no-install-recommends piuparts >/dev/null"
+    # piuparts's own chroot takes its packages from the root's cache, the
+    # shared one, which it holds meanwhile.
+    installing "$root" "
         (cd /srv/earlier && dpkg-scanpackages . >Packages 2>/dev/null)
         piuparts --distribution=$release --existing-chroot=/srv/piuparts-base --bindmount=/srv/earlier \
             --extra-repo='deb [trusted=yes] file:///srv/earlier ./' --log-file=/build/piuparts.log \
@@ -78,6 +84,10 @@ piuparts_in() { # release, root that built both packages: that release's own piu
 for release in "${releases[@]}"; do
     first=$(new_root "$release")
     second=$(new_root "$release")
+    tested=$(new_root "$release")
+    # Every root of the release takes its packages from the one cache that
+    # the other steps' roots fill (tests/debian13/run.sh, windows/run.sh).
+    for root in "$first" "$second" "$tested"; do share_apt_cache "$root" "$release"; done
     echo "== Debian $(cat "$first/etc/debian_version") ($release)"
     build_in "$first" /build/vikorel
     build_in "$second" /srv/elsewhere/source/vikorel
@@ -95,19 +105,28 @@ for release in "${releases[@]}"; do
     mkdir -p "$first/build/tools/release" "$first/build/tools/lib"
     cp "$project/tools/release/lintian.sh" "$first/build/tools/release/"
     cp "$project/tools/lib/usage.sh" "$first/build/tools/lib/"
-    in_root "$first" '
+    installing "$first" '
         export DEBIAN_FRONTEND=noninteractive
-        apt-get install -y -qq --no-install-recommends lintian devscripts >/dev/null
+        apt-get install -y -qq --no-install-recommends lintian devscripts >/dev/null'
+    in_root "$first" '
         cd /build
         bash tools/release/lintian.sh vikorel_*_amd64.changes
         dpkg-deb -x vikorel_*_amd64.deb /tmp/unpacked
         hardening-check /tmp/unpacked/usr/bin/vikorel || true'
-    echo "-- autopkgtest (Debian $release)"
-    in_root "$first" '
+    # In a root of its own, as Debian's CI tests a package: the build's
+    # roots have every Build-Depends installed, which would hide a runtime
+    # dependency that debian/control leaves out.
+    echo "-- autopkgtest, with only the package and its test's dependencies (Debian $release)"
+    mkdir -p "$tested/build"
+    cp "$deb_first" "$tested/build/"
+    cp -r "$first/build/vikorel" "$tested/build/"
+    installing "$tested" '
         export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
         cd /build
-        apt-get install -y -qq --no-install-recommends autopkgtest ./vikorel_*_amd64.deb >/dev/null
-        cd vikorel
+        apt-get install -y -qq --no-install-recommends autopkgtest ./vikorel_*_amd64.deb >/dev/null'
+    in_root "$tested" '
+        cd /build/vikorel
         autopkgtest -B . -- null 2>&1 | tail -15'
     echo "-- piuparts: install, purge, and upgrade from an earlier version (Debian $release)"
     build_earlier_in "$first"

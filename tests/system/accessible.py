@@ -57,3 +57,22 @@ def type_text(node, value):
 
 def press(node):
     node.queryAction().doAction(0)
+
+
+def has_focus(control):
+    return control.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def focused_names(node):
+    """The names of what shows focused (a control and its frame may both)."""
+    return [child.name for child in descendants(node) if has_focus(child)]
+
+
+def wait_focus(node, control):
+    """Waits until the control has the focus: a key that moves the focus
+    there has been handled, and every key before it."""
+    wait_until(
+        f"the focus on {control.name!r}",
+        lambda: has_focus(control),
+        seen=lambda: f"focused: {focused_names(node)}",
+    )

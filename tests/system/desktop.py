@@ -221,19 +221,25 @@ def toplevel_state(messages):
 
 
 class Program:
-    """The program under a compositor, its protocol logged (WAYLAND_DEBUG)."""
+    """The program under a compositor (its protocol logged, WAYLAND_DEBUG) or
+    an X server, its window in the accessibility tree."""
 
-    def __init__(self, path, environment, folder, name="program"):
+    def __init__(self, path, environment, folder, name="program", settings=None):
         self.log_path = Path(folder) / f"{name}.log"
         self._log = open(self.log_path, "w")
+        platform = (
+            {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "client"}
+            if "WAYLAND_DISPLAY" in environment
+            else {"QT_QPA_PLATFORM": "xcb"}
+        )
         self.process = subprocess.Popen(
             [path],
             env={
                 **os.environ,
                 **environment,
-                "QT_QPA_PLATFORM": "wayland",
-                "WAYLAND_DEBUG": "client",
+                **platform,
                 "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                **(settings or {}),
             },
             stdout=self._log,
             stderr=subprocess.STDOUT,

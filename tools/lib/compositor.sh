@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One Wayland compositor as a desktop runs it, with one output of 1680x1050
-# pixels at the given scale, for a system test's window:
-#   tools/lib/compositor.sh kwin|gnome|weston SCALE FOLDER
+# pixels at the given scale, or a bare X server, for a system test's window:
+#   tools/lib/compositor.sh kwin|gnome|weston|xvfb SCALE FOLDER
 # Started in a session that a test runner made (tools/lib/system-session.sh:
 # XDG_RUNTIME_DIR, a session bus), it keeps its settings and its log
 # (FOLDER/compositor.log) in FOLDER, prints "WAYLAND_DISPLAY=NAME" and then
@@ -20,13 +20,16 @@
 #           extension beside this script lets a test ask the windows of a process to
 #           close (org.example.vikorel.Windows.CloseWindowsOf).
 #   weston  weston's headless backend; integer scales only
+#   xvfb    Xvfb with no window manager, for real X key events (xdotool);
+#           scale 1 only (X11's scaling is the program's own)
 set -euo pipefail
 source "$(dirname "$0")/usage.sh"
-usage="tools/lib/compositor.sh kwin|gnome|weston SCALE FOLDER"
+usage="tools/lib/compositor.sh kwin|gnome|weston|xvfb SCALE FOLDER"
 needs_arguments "$usage" 3 3 $#
-needs_one_of "$usage" "the compositor" "$1" kwin gnome weston
+needs_one_of "$usage" "the compositor" "$1" kwin gnome weston xvfb
 [[ $2 =~ ^[1-3](\.[0-9]+)?$ ]] || refuse "$usage" "the scale '$2' is no number from 1 to 3"
 [ "$1" != weston ] || [[ $2 =~ ^[1-3]$ ]] || refuse "$usage" "weston offers whole scales only, not '$2'"
+[ "$1" != xvfb ] || [ "$2" = 1 ] || refuse "$usage" "Xvfb takes scale 1 only, not '$2'"
 needs_directory "$usage" "the folder" "$3"
 needs_environment "$usage" XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
 kind=$1 scale=$2 folder=$(realpath "$3")
@@ -114,9 +117,19 @@ start_weston() {
     pids+=($!)
 }
 
+start_xvfb() {
+    Xvfb -displayfd 1 -screen 0 1680x1050x24 -nolisten tcp >"$folder/display" 2>"$log" &
+    pids+=($!)
+}
+
 "start_$kind"
-within 30 test -S "$XDG_RUNTIME_DIR/$socket" || fail "$kind did not open its socket in 30 s"
-echo "WAYLAND_DISPLAY=$socket"
+if [ "$kind" = xvfb ]; then
+    within 30 test -s "$folder/display" || fail "Xvfb did not start in 30 s"
+    echo "DISPLAY=:$(head -1 "$folder/display")"
+else
+    within 30 test -S "$XDG_RUNTIME_DIR/$socket" || fail "$kind did not open its socket in 30 s"
+    echo "WAYLAND_DISPLAY=$socket"
+fi
 echo ready
 wait "${pids[-1]}" || fail "$kind ended before it was asked to"
 fail "$kind ended before it was asked to"

@@ -10,11 +10,16 @@ exe=$RELEASE/vikorel.exe
 # Settings app's dark mode, and the scaling (LogPixels). Each look starts
 # with a new Wine server, which reads them.
 # A registry value set; tried up to three times, since the first Wine
-# program after a new server now and then fails to reach it.
+# program after a new server now and then fails to reach it. A value that
+# took more than one try passes as flaky (a FLAKY line).
 set_dword() { # key, name, value
     local attempt
     for attempt in 1 2 3; do
-        wine reg add "$1" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1 && return 0
+        if wine reg add "$1" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1; then
+            [ "$attempt" -eq 1 ] ||
+                echo "FLAKY: reg add $2 succeeded at attempt $attempt of 3; the ones before failed"
+            return 0
+        fi
         echo "reg add $2 failed (attempt $attempt of 3)"
     done
     return 1
