@@ -47,8 +47,6 @@ misuses=(
     'tests/a11y/run.sh|/nonexistent/vikorel'
     'tests/look/run.sh|'
     'tests/look/run.sh|/bin/true /bin/true 5.15'
-    'tests/wayland/run.sh|'
-    'tests/wayland/run.sh|/nonexistent/vikorel org.example.vikorel'
     'tests/subreaper.sh|'
     'tools/lib/compositor.sh|'
     'tools/lib/compositor.sh|mutter 1 EMPTY'

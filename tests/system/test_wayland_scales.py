@@ -4,10 +4,12 @@ scales laptops run them at: KWin (Plasma), GNOME Shell (mutter) and weston.
 Under each, at each scale, the window opens at its design's size in logical
 pixels with no scroll bar, draws its buffer at the output's own pixels (no
 blurry upscaling of a smaller one), names itself by its menu entry, shows
-the weekday of a date typed into it, and closes when the compositor asks
-it to, as the window's close button does.
+the weekday of a date typed into it, closes when the compositor asks it
+to, as the window's close button does, and ends on SIGTERM without a
+protocol error, the compositor running on.
 """
 
+import re
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -188,6 +190,25 @@ def ask_gnome_to_close(pid, folder):
 
 
 ASK_TO_CLOSE = {"kwin": ask_kwin_to_close, "gnome": ask_gnome_to_close}
+
+
+def test_ends_on_sigterm_without_a_protocol_error(program, compositor):
+    ending = open_window(program, compositor, "ending")
+    try:
+        ending.program.process.terminate()
+        status = ending.program.wait_ended()
+        assert status == -15, f"SIGTERM ended it with status {status}: {ending.program.output()}"
+        errors = [
+            line
+            for line in ending.program.log_path.read_text(errors="replace").splitlines()
+            if re.search(r"wl_display[#@]1\.error|protocol error|QFATAL|Segmentation", line)
+        ]
+        assert not errors, errors[0]
+        assert (
+            compositor.process.poll() is None
+        ), f"{compositor.kind} ended with it:\n{compositor.log()}"
+    finally:
+        ending.program.stop()
 
 
 @pytest.mark.parametrize(

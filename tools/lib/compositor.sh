@@ -112,7 +112,7 @@ scale_is_set() {
 }
 
 start_weston() {
-    weston --backend=headless --no-config --idle-time=0 --width=1680 --height=1050 \
+    weston --backend=headless-backend.so --no-config --idle-time=0 --width=1680 --height=1050 \
         --scale="$scale" --socket="$socket" >"$log" 2>&1 &
     pids+=($!)
 }
