@@ -34,8 +34,6 @@ misuses=(
     'tools/release/lintian.sh|/nonexistent/vikorel.changes'
     'tests/package/clean-roots.sh|'
     'tests/package/clean-roots.sh|. plain'
-    'tests/package/check.sh|'
-    'tests/package/check.sh|/nonexistent build/package org.example.vikorel 1.0'
     'tests/package/version.sh|'
     'tests/package/version.sh|/nonexistent 1.0 a@example.org https://example.org'
     'tools/release/licensing.sh|'

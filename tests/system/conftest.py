@@ -14,6 +14,7 @@ SOURCE = Path(__file__).resolve().parents[2]
 def pytest_addoption(parser):
     parser.addoption("--program", required=True, help="the built program")
     parser.addoption("--app-id", required=True, help="its menu entry's name, as the app_id")
+    parser.addoption("--packages", help="where make package puts the Debian packages")
 
 
 @pytest.fixture(scope="session")

@@ -18,7 +18,8 @@ from pathlib import Path
 
 import pytest
 
-TOOLS = Path(__file__).resolve().parents[2] / "tools" / "lib"
+SOURCE = Path(__file__).resolve().parents[2]
+TOOLS = SOURCE / "tools" / "lib"
 
 
 def require(*tools):
