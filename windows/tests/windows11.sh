@@ -69,25 +69,30 @@ for dpi in 96 144; do
         size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/ *Geometry: //p') || true
         expect_text "$name: the window's size" \
             "$(awk -v s="$scale" 'BEGIN { printf "%dx%d", 192 * s + 0.5, 221 * s + 0.5 }')" "$size"
-        import -window "$window" "$shot-start.png" || true
+        send_keys windows11 type:15 Tab type:3 Tab type:2026 Return
+        send_keys windows11 Tab
+        expect_text "$name: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
+        xdotool key shift+Tab # the caret out of the result field
+        # Grabbed once the program has answered the copy, long after its
+        # first paint: a grab right after the window maps may catch it
+        # unpainted (seen: a two-colour picture). Always 8-bit RGB, which
+        # contrast.py reads, whatever colours the window has.
+        import -window "$window" "PNG24:$shot-weekday.png" || true
         # The window's own background, beside the label: Windows 11's style
         # paints it #f3f3f3 in light mode and #1e1e1e in dark mode.
-        backdrop=$(measure "$shot-start.png" "$scale" 100 4 80 14)
+        backdrop=$(measure "$shot-weekday.png" "$scale" 100 4 80 14)
         expected_backdrop="#f3f3f3"
         [ "$scheme" = dark ] && expected_backdrop="#1e1e1e"
         case $backdrop in
         "background $expected_backdrop "*) report pass "$name: Windows 11's style ($backdrop)" ;;
         *) report fail "$name: Windows 11's style: $backdrop, not $expected_backdrop" ;;
         esac
-        send_keys windows11 type:15 Tab type:3 Tab type:2026 Return
-        send_keys windows11 Tab
-        expect_text "$name: 15.3.2026 is nedeľa" "nedeľa" "$(copy_focused_control)"
-        xdotool key shift+Tab # the caret out of the result field
-        import -window "$window" "$shot-weekday.png" || true
         weekday=$(measure "$shot-weekday.png" "$scale" 12 75 80 15)
         info=$(measure "$shot-weekday.png" "$scale" 12 115 169 90)
         send_keys windows11 shift+Tab shift+Tab ctrl+a type:30 Tab ctrl+a type:2 Tab ctrl+a type:2001 Return
-        import -window "$window" "$shot-rejection.png" || true
+        # Once the year field has answered a copy, Return has been handled.
+        copy_focused_control >/dev/null
+        import -window "$window" "PNG24:$shot-rejection.png" || true
         rejection=$(measure "$shot-rejection.png" "$scale" 12 115 169 90)
         contrast_at_least "$name: the weekday" "$weekday" 4.5
         if [ "$scheme" = light ]; then
