@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """What a test run found, from ctest's JUnit files: each failed test with
 the first line of its output that says what failed (a shell check's FAIL,
-GoogleTest's Failure, QtTest's FAIL!), each skipped one with the reason
-it gave (its "SKIP: ..." line), and each that passed only after a retry
-with what its FLAKY line says failed before, which ctest's own summary
-leaves out.
+GoogleTest's Failure, QtTest's FAIL!, pytest's FAILED), each skipped one
+with the reason it gave (its "SKIP: ..." line), and each that passed only
+after a retry with what its FLAKY line says failed before, which ctest's
+own summary leaves out.
 
     tools/test-summary.py JUNIT_XML...
 """
@@ -13,7 +13,11 @@ import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
-FAILING_LINE = re.compile(r"^(FAIL\b|FAIL!|\[  FAILED  \]|.*: Failure$|.*timed out after)")
+# A shell check's FAIL, QtTest's FAIL!, GoogleTest's, and pytest's summary
+# of a failed or erroring case (FAILED path::case - message).
+FAILING_LINE = re.compile(
+    r"^(FAIL\b|FAIL!|FAILED |ERROR |\[  FAILED  \]|.*: Failure$|.*timed out after)"
+)
 
 
 def skip_reason(output):

@@ -53,9 +53,11 @@ wait_for accessibility_on || {
     exit 1
 }
 
-# pytest's status, 77 where every case skipped (conftest.py).
+# pytest's status, 77 where every case skipped (conftest.py). Its summary
+# names each failed case with its message (-rfE), at a width that keeps
+# the message: the run's summary quotes that line.
 status=0
-PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -p no:cacheprovider -rsx \
+COLUMNS=200 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -p no:cacheprovider -rfEsx \
     --rootdir "$(dirname "$module")" --junitxml "$junit" "$module" "$@" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${VIKOREL_EVIDENCE:-}" ]; then
     rm -rf "$VIKOREL_EVIDENCE"
