@@ -117,8 +117,12 @@ start_weston() {
     pids+=($!)
 }
 
+# -noreset: by default Xvfb resets once its last client has gone, and
+# refuses connections meanwhile; between two cases nothing is connected,
+# and the next case's first step then cannot open the display (seen on
+# two cores: "Cannot open display").
 start_xvfb() {
-    Xvfb -displayfd 1 -screen 0 1680x1050x24 -nolisten tcp >"$folder/display" 2>"$log" &
+    Xvfb -displayfd 1 -screen 0 1680x1050x24 -nolisten tcp -noreset >"$folder/display" 2>"$log" &
     pids+=($!)
 }
 
