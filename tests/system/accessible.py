@@ -21,6 +21,12 @@ def application(pid):
     return wait_until(f"process {pid} on the accessibility bus", registered)
 
 
+def window(pid):
+    """The program's window, its top level in the tree, once it is there."""
+    app = application(pid)
+    return wait_until("the window in the accessibility tree", lambda: app.childCount and app[0])
+
+
 def descendants(node):
     for child in node:
         if child is not None:

@@ -162,11 +162,7 @@ def open_window(program, display, scratch, request):
         started = Program(program, display.environment, folder, settings=settings)
         opened.append(started)
         x = display.window()
-        application = accessible.application(started.process.pid)
-        top = wait_until(
-            "the window in the tree", lambda: application[0] if application.childCount else None
-        )
-        return Window(started, top, x)
+        return Window(started, accessible.window(started.process.pid), x)
 
     yield start
     for started in opened:

@@ -64,12 +64,7 @@ def compositor(request, scratch):
 def open_window(program, compositor, name):
     started = Program(program, compositor.environment, compositor.folder, name)
     started.wait_mapped()
-    application = accessible.application(started.process.pid)
-    top = wait_until(
-        "the window in the accessibility tree",
-        lambda: application[0] if application.childCount else None,
-    )
-    return Window(started, top, compositor)
+    return Window(started, accessible.window(started.process.pid), compositor)
 
 
 @pytest.fixture(scope="module")
