@@ -66,12 +66,4 @@ in_root "$root" "
     cd /root/vikorel
     time make $target" || status=$?
 keep_evidence
-[ "$status" -eq 0 ] || exit "$status"
-[ "$mode" = desktop ] && exit 0
-# What the screen reader speaks there, for the record (ctest shows it only
-# on failure); where it fails, all it printed.
-in_root "$root" '
-    cd /root/vikorel
-    VIKOREL_SUBREAPER=build/tests/subreaper bash tests/a11y/run.sh build/vikorel >/tmp/a11y.log 2>&1 ||
-        { cat /tmp/a11y.log; exit 1; }
-    sed -n "/^Orca spoke/,\$p" /tmp/a11y.log'
+exit "$status"

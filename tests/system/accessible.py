@@ -48,6 +48,12 @@ def size(node):
     return (extents.width, extents.height)
 
 
+def extents(node):
+    """Left, top, width and height on the screen, in its pixels."""
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 

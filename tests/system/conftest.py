@@ -8,6 +8,8 @@ from pathlib import Path
 
 import pytest
 
+import desktop
+
 SOURCE = Path(__file__).resolve().parents[2]
 
 
@@ -15,6 +17,8 @@ def pytest_addoption(parser):
     parser.addoption("--program", required=True, help="the built program")
     parser.addoption("--app-id", required=True, help="its menu entry's name, as the app_id")
     parser.addoption("--packages", help="where make package puts the Debian packages")
+    parser.addoption("--probe", help="the look probe (tests/look)")
+    parser.addoption("--qt-version", help="the version of Qt the program is built with")
 
 
 @pytest.fixture(scope="session")
@@ -25,6 +29,11 @@ def program(request):
 @pytest.fixture(scope="session")
 def app_id(request):
     return request.config.getoption("--app-id")
+
+
+@pytest.fixture(scope="session")
+def qt_version(request):
+    return request.config.getoption("--qt-version") or "6"
 
 
 @pytest.fixture(scope="session")
@@ -52,3 +61,9 @@ def pytest_sessionfinish(session, exitstatus):
         and not reporter.stats.get("passed")
     ):
         session.exitstatus = 77
+
+
+def pytest_terminal_summary(terminalreporter):
+    """A retry is said: what passed only the second time, and why."""
+    for line in desktop.FLAKY:
+        terminalreporter.write_line(f"FLAKY: {line}")

@@ -22,18 +22,6 @@ SOURCE = Path(__file__).resolve().parents[2]
 TOOLS = SOURCE / "tools" / "lib"
 
 
-def require(*tools):
-    """Skips the calling test where a tool is not installed; under CI=true,
-    where make test has installed every one, fails instead."""
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if not missing:
-        return
-    reason = f"not installed: {', '.join(missing)}"
-    if os.environ.get("CI") == "true":
-        pytest.fail(f"{reason} (CI=true: a missing tool fails)")
-    pytest.skip(reason)
-
-
 def wait_until(what, probe, seconds=20, seen=lambda: ""):
     """Calls probe until it returns something true, for at most seconds, and
     returns that. Running out fails the test with what it waited for and
@@ -55,19 +43,44 @@ def tail(path, lines=15):
         return f"({path} was not written)"
 
 
-class Compositor:
-    """A compositor of tools/lib/compositor.sh, running until stop()."""
+# What passed only on a second try, with what failed the first time; the
+# run's summary (conftest.py) prints each as a line "FLAKY: ...".
+FLAKY = []
 
-    def __init__(self, kind, scale, folder):
-        self.kind, self.scale, self.folder = kind, scale, Path(folder)
+
+def skip_or_fail(reason):
+    """Skips where something the test needs is not there; under CI=true,
+    where make test has installed everything, fails instead."""
+    if os.environ.get("CI") == "true":
+        pytest.fail(f"{reason} (CI=true: what is missing fails)")
+    pytest.skip(reason)
+
+
+def require(*tools):
+    """Skips the calling test where a tool is not installed (fails under CI)."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        skip_or_fail(f"not installed: {', '.join(missing)}")
+
+
+class BringUp:
+    """One of tools/lib's bring-up scripts, running until stop(): it prints
+    KEY=VALUE lines, then "ready", and says on its standard error (kept in
+    FOLDER/bring-up.log) what went wrong. Exit 77 with a "SKIP: ..." line
+    means it cannot run here; a line FLAKY=... that it started only on a
+    second try."""
+
+    def __init__(self, what, script, *arguments, folder, log, settings=None, seconds=60):
+        self.what, self.folder, self.extra_log = what, Path(folder), log
         self.folder.mkdir(parents=True, exist_ok=True)
         with open(self.folder / "bring-up.log", "w") as said:
             self.process = subprocess.Popen(
-                ["bash", str(TOOLS / "compositor.sh"), kind, f"{scale:g}", str(self.folder)],
+                ["bash", str(TOOLS / script), *arguments, str(self.folder)],
                 stdout=subprocess.PIPE,
                 stderr=said,
+                env={**os.environ, **(settings or {})},
             )
-        self.environment = self._read_until_ready(seconds=60)
+        self.environment = self._read_until_ready(seconds)
 
     def _read_until_ready(self, seconds):
         """Its KEY=VALUE lines up to "ready", read straight from the pipe:
@@ -84,13 +97,19 @@ class Compositor:
                 received += chunk
         if b"ready\n" in received:
             lines = received.decode().split("ready\n")[0].splitlines()
-            return dict(line.partition("=")[::2] for line in lines)
+            said = dict(line.partition("=")[::2] for line in lines)
+            if "FLAKY" in said:
+                FLAKY.append(said.pop("FLAKY"))
+            return said
         self.stop()
-        pytest.fail(f"{self.kind} at {self.scale:g} did not start:\n{self.log()}")
+        said = received.decode(errors="replace")
+        if self.process.returncode == 77 and "SKIP: " in said:
+            skip_or_fail(said.split("SKIP: ", 1)[1].strip())
+        pytest.fail(f"{self.what} did not start:\n{said}{self.log()}")
 
     def log(self):
-        """What the bring-up said, then the end of the compositor's log."""
-        return tail(self.folder / "bring-up.log") + tail(self.folder / "compositor.log")
+        """What the bring-up said, then the end of its program's log."""
+        return tail(self.folder / "bring-up.log") + tail(self.folder / self.extra_log)
 
     def stop(self):
         if self.process.poll() is None:
@@ -101,6 +120,21 @@ class Compositor:
                 self.process.kill()
                 self.process.wait()
         self.process.stdout.close()
+
+
+class Compositor(BringUp):
+    """A compositor of tools/lib/compositor.sh, or Xvfb, at a scale."""
+
+    def __init__(self, kind, scale, folder):
+        self.kind, self.scale = kind, scale
+        super().__init__(
+            f"{kind} at {scale:g}",
+            "compositor.sh",
+            kind,
+            f"{scale:g}",
+            folder=folder,
+            log="compositor.log",
+        )
 
 
 # A line of WAYLAND_DEBUG=client: "[12.345] {Default Queue}  -> wl_surface#3.attach(...)".
@@ -234,7 +268,7 @@ class Program:
             else {"QT_QPA_PLATFORM": "xcb"}
         )
         self.process = subprocess.Popen(
-            [path],
+            path if isinstance(path, list) else [path],
             env={
                 **os.environ,
                 **environment,

@@ -47,13 +47,19 @@ class Display:
         self.run("focusing the window", "xdotool", "windowfocus", "--sync", window, seconds=20)
         return window
 
-    def keys(self, *words):
-        """type:TEXT types the text, any other word is an xdotool key."""
+    def keys(self, *words, delay=20):
+        """type:TEXT types the text, any other word is an xdotool key; delay
+        is the milliseconds from one key to the next."""
+        pace = ("--delay", str(delay))
         for word in words:
             if word.startswith("type:"):
-                self.run(f"typing {word[5:]}", "xdotool", "type", "--delay", "20", word[5:])
+                self.run(f"typing {word[5:]}", "xdotool", "type", *pace, word[5:])
             else:
-                self.run(f"pressing {word}", "xdotool", "key", "--delay", "20", word)
+                self.run(f"pressing {word}", "xdotool", "key", *pace, word)
+
+    def click(self, x, y):
+        """A click of the first button at a point of the screen."""
+        self.run(f"a click at {x},{y}", "xdotool", "mousemove", str(x), str(y), "click", "1")
 
     def mouse(self, window, *actions):
         """(x, y, buttons...) in the window: moves there and clicks each."""

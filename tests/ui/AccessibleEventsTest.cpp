@@ -3,7 +3,7 @@
 // each computation's outcome announced once. Built for Windows and run there
 // on Windows' own platform: Wine carries none of these events on to a UI
 // Automation client, so this is what proves them on Windows. On Linux the
-// screen-reader test (tests/a11y) hears them through Orca.
+// screen-reader test (tests/system/test_screen_reader.py) hears them through Orca.
 #include "ui/SpinEdit.h"
 #include "ui/Unit1.h"
 

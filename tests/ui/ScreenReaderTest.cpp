@@ -1,7 +1,8 @@
 // What a screen reader finds in the window: the date fields as spin buttons
 // with their hint, label, value and text. What it speaks (new values, every
-// computation's outcome) is proven under a real screen reader in tests/a11y:
-// the offscreen platform has no accessibility bridge, so no event is sent here.
+// computation's outcome) is proven under a real screen reader in
+// tests/system/test_screen_reader.py: the offscreen platform has no accessibility bridge, so no
+// event is sent here.
 #include "tests/ui/WindowFixture.h"
 #include "ui/SpinEdit.h"
 #include "ui/SpinEditAccessible.h"

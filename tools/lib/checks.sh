@@ -20,8 +20,6 @@
 #                           test started is ended and the folder removed
 #   start_xvfb SIZE         starts Xvfb on a free display (screen WxHxDEPTH)
 #                           and exports DISPLAY; needs $work
-#   stop_program PID        ends a program the test started (SIGTERM; ten
-#                           seconds later SIGKILL), and waits for it
 #   await_program PID       waits for it to end (ten seconds, then SIGKILL)
 #                           and returns its exit status
 #   send_keys STEP WORD...  real key events to the focused window, paced as
@@ -289,11 +287,6 @@ copy_focused_control() {
     done
     echo "timed out after 20s: the focused control's text never reached the clipboard" >&2
     printf '(nothing copied)'
-}
-
-stop_program() {
-    kill "$1" 2>/dev/null || true
-    await_program "$1" || true
 }
 
 # For at most ten seconds; one that has not ended then is killed.

@@ -8,6 +8,7 @@
 # $VIKOREL_EVIDENCE names a folder, the cases' logs are copied there. Exits with pytest's status, or 77
 # (skipped) where pytest, pyatspi or the buses are not installed, or where
 # every case skipped; never under CI=true, where what is missing fails.
+# VIKOREL_CASES=EXPRESSION runs only the cases pytest's -k selects.
 # Nothing is written outside the scratch folder and JUNIT_XML: no
 # .pytest_cache, no __pycache__.
 set -euo pipefail
@@ -58,7 +59,8 @@ wait_for accessibility_on || {
 # the message: the run's summary quotes that line.
 status=0
 COLUMNS=200 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m pytest -p no:cacheprovider -rfEsx \
-    --rootdir "$(dirname "$module")" --junitxml "$junit" "$module" "$@" || status=$?
+    --rootdir "$(dirname "$module")" --junitxml "$junit" "$module" "$@" \
+    ${VIKOREL_CASES:+-k "$VIKOREL_CASES"} || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "${VIKOREL_EVIDENCE:-}" ]; then
     rm -rf "$VIKOREL_EVIDENCE"
     mkdir -p "$VIKOREL_EVIDENCE"
