@@ -2,7 +2,8 @@
 speech heard by no one (tools/lib/screen-reader.sh), while xdotool presses
 the keys a blind user would. What Orca speaks is read from its debug log.
 
-Each scenario opens the window anew, and Orca hears it open. Nothing sleeps
+The window opens once, and Orca must greet it with its focused field;
+each scenario then starts with the focus in the day field. Nothing sleeps
 to let something happen or not: a step waits for the lines it must bring.
 A step begins once Orca has gone quiet after the one before (its log has
 not grown for a second), so that a late line of one step (the info box's
@@ -66,7 +67,11 @@ SCENARIOS = {
         Step("Shift+Tab back to the day field", ("shift+Tab",), hears=(DAY_FIELD,)),
     ],
     "arrow-keys-and-arrow-clicks": [
-        Step("Up in the day field", ("Up",), hears=(("^2$", "the new value"),)),
+        Step(
+            "1, then Up in the day field",
+            ("ctrl+a", "type:1", "Up"),
+            hears=(("^2$", "the new value"),),
+        ),
         Step("Down in the day field", ("Down",), hears=(("^1$", "the new value"),)),
         Step("a click on the day's up arrow", ("click:day-up",), hears=(("^2$", "the new value"),)),
         Step(
@@ -179,17 +184,39 @@ def screen_reader(display, scratch):
     orca.stop()
 
 
-@pytest.fixture
-def window(program, display, screen_reader, scratch, request):
-    """The program's window, focused, with Orca's reading of it begun."""
-    folder = scratch / re.sub(r"[^\w.-]", "_", request.node.name)
+@dataclass
+class Window:
+    node: object  # its node in the accessibility tree
+    opened_at: int  # how many lines Orca had spoken before it opened
+
+
+@pytest.fixture(scope="module")
+def window(program, display, screen_reader, scratch):
+    """The program's window, opened once, as a user opens it once: Orca 48
+    now and then greets a window that opens shortly after another closed
+    with its name alone, its focused field unsaid. Each scenario then
+    starts from the day field (at_the_day_field)."""
+    folder = scratch / "program"
     folder.mkdir(parents=True, exist_ok=True)
-    first = len(screen_reader.spoken())
+    display.run("moving the pointer away", "xdotool", "mousemove", "1679", "1049")
+    opened_at = len(screen_reader.spoken())
     started = Program(program, display.environment, folder)
     display.window()
-    yield started, accessible.window(started.process.pid), first
+    yield Window(accessible.window(started.process.pid), opened_at)
     started.stop()
-    (folder / "spoken.txt").write_text("\n".join(screen_reader.spoken(first)) + "\n")
+    (folder / "spoken.txt").write_text("\n".join(screen_reader.spoken()) + "\n")
+
+
+@pytest.fixture
+def at_the_day_field(window, screen_reader):
+    """The focus in the day field, whatever the scenario before left, and
+    Orca quiet; the number of lines spoken so far."""
+    day = accessible.find(window.node, pyatspi.ROLE_SPIN_BUTTON, "Zadaj deň.")
+    if not accessible.has_focus(day):
+        day.queryComponent().grabFocus()
+        accessible.wait_focus(window.node, day)
+    screen_reader.wait_quiet()
+    return len(screen_reader.spoken())
 
 
 def click_target(node, action):
@@ -222,27 +249,31 @@ def check_after(screen_reader, step, start, end):
         assert not unwanted, f"{step.name}: spoke what it should not: {' | '.join(unwanted)}"
 
 
+def hear_all(screen_reader, step, begun):
+    for pattern, what in step.hears:
+        wait_until(
+            f'"{step.name}": {what} (/{pattern}/)',
+            lambda: heard(screen_reader, begun, pattern),
+            seen=lambda: " | ".join(screen_reader.spoken(begun)) or "(nothing)",
+        )
+
+
+def test_the_window_opens_at_the_day_field(window, screen_reader):
+    hear_all(screen_reader, OPENS, window.opened_at)
+
+
 @pytest.mark.parametrize("steps", SCENARIOS.values(), ids=SCENARIOS.keys())
-def test_what_orca_speaks(window, display, screen_reader, steps):
-    _, node, start = window
+def test_what_orca_speaks(window, at_the_day_field, display, screen_reader, steps):
     previous = None
-    for step in (OPENS, *steps):
-        if step is not OPENS:
-            screen_reader.wait_quiet()
-            begun = len(screen_reader.spoken())
-            for action in step.actions:
-                if action.startswith("click:"):
-                    display.click(*click_target(node, action))
-                else:
-                    display.keys(action, delay=PACE_MS)
-        else:
-            begun = start
-        for pattern, what in step.hears:
-            wait_until(
-                f'"{step.name}": {what} (/{pattern}/)',
-                lambda: heard(screen_reader, begun, pattern),
-                seen=lambda: " | ".join(screen_reader.spoken(begun)) or "(nothing)",
-            )
+    for step in steps:
+        screen_reader.wait_quiet()
+        begun = len(screen_reader.spoken())
+        for action in step.actions:
+            if action.startswith("click:"):
+                display.click(*click_target(window.node, action))
+            else:
+                display.keys(action, delay=PACE_MS)
+        hear_all(screen_reader, step, begun)
         if previous:
             check_after(screen_reader, *previous, begun)
         previous = (step, begun)

@@ -32,7 +32,8 @@ class Display:
     def layout(self, name):
         self.run(f"the {name} keyboard layout", "setxkbmap", name)
 
-    def window(self, title="^Vikorel$"):
+    def window(self, title="^Vikorel$", focus=True):
+        """The visible window of that name, once it shows, and focused."""
         found = self.run(
             f"a window named {title}",
             "xdotool",
@@ -44,8 +45,12 @@ class Display:
             seconds=20,
         )
         window = found.split()[0]
-        self.run("focusing the window", "xdotool", "windowfocus", "--sync", window, seconds=20)
+        if focus:
+            self.focus(window)
         return window
+
+    def focus(self, window):
+        self.run("focusing the window", "xdotool", "windowfocus", "--sync", window, seconds=20)
 
     def keys(self, *words, delay=20):
         """type:TEXT types the text, any other word is an xdotool key; delay
