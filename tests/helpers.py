@@ -32,7 +32,7 @@ def shell_scripts(project):
         and (
             path.endswith(".sh")
             or path in ("debian/tests/window", "Makefile")
-            or path.startswith("tests/library/test_")
+            or path.startswith(("tests/library/test_", "windows/tests/test_"))
         )
     ]
 

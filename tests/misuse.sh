@@ -104,14 +104,11 @@ misuses=(
     'bench/startup.sh|build many'
 )
 # The tests under Wine take their paths from the session's environment: run
-# by hand without it, or with an argument, each refuses; so does one given a
-# project that is not there.
-for concern in "$project"/windows/tests/*.sh; do
-    grep -qE '^source .*/lib\.sh"$' "$concern" || continue
-    concern=windows/tests/${concern##*/}
-    misuses+=("$concern|" "$concern|extra"
-        "$concern||PROJECT=/nonexistent OUT=EMPTY RELEASE=EMPTY VERSION=9.9 WORK=EMPTY WINEPREFIX=EMPTY DISPLAY=:0")
-done
+# by hand without it, or with a concern that is not there, each refuses; so
+# does one given a project that is not there.
+misuses+=('windows/tests/run.py|' 'windows/tests/run.py|no-such-concern EMPTY/x.xml'
+    'windows/tests/run.py|portable EMPTY/x.xml'
+    'windows/tests/run.py|portable EMPTY/x.xml|PROJECT=/nonexistent OUT=EMPTY RELEASE=EMPTY VERSION=9.9 WORK=EMPTY WINEPREFIX=EMPTY DISPLAY=:0')
 # A script refused leaves nothing behind: not at the root of the file
 # system, in /var/tmp, the checkout, or the home folder and temporary folder
 # it is given (the runs' own, which must stay empty).

@@ -49,7 +49,7 @@ packages=(
 # Only the tests need Wine and the rest: a build alone (make windows, the
 # release, the reproducibility check) does without them.
 test_packages=(
-    wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib fonts-dejavu-core icoutils
+    wine wine64 xvfb xdotool xclip x11-utils imagemagick unzip procps python3-xlib python3-pytest fonts-dejavu-core icoutils
     openssl
     git reuse licenserecon
     g++ pkgconf libxcb-damage0-dev

@@ -185,7 +185,7 @@ def test_keys(open_window, display, layout, keys, focus, read, expected):
 def test_copying_the_result_through_the_clipboard(open_window, display):
     open_window()
     display.keys("type:24", "Tab", "type:12", "Tab", "type:2003", "Return", "Tab")
-    assert display.copy_focused_control() == "streda"
+    assert display.copy_focused_text() == "streda"
 
 
 # The fields' text and arrows at 120 dpi: the design's places scaled by 16/13.

@@ -81,7 +81,7 @@ class Display:
                 *clicks,
             )
 
-    def copy_focused_control(self, seconds=20):
+    def copy_focused_text(self, seconds=20):
         """The focused control's text, copied with Ctrl+A Ctrl+C through the
         clipboard: once the program has answered, every key sent before has
         been handled. The marker's xclip stays until the copy replaces it."""

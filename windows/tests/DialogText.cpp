@@ -1,6 +1,6 @@
 // Prints what the active window says, one line per visible control, as a
 // user reads it: its title, then each static text, button and edit field in
-// the order of the dialog. Used by windows/tests/upgrade.sh under Wine to read
+// the order of the dialog. Used by windows/tests/test_upgrade.py under Wine to read
 // the installer's message boxes and the folder its directory page proposes.
 // With --click, clicks the visible button whose text begins with TEXT
 // instead (BM_CLICK, as a mouse click does): Wine's keyboard does not reach

@@ -1,5 +1,5 @@
 // A UI Automation client that reads the running Vikorel window as a Windows
-// screen reader (Narrator, NVDA) does. Run under Wine by windows/tests/uia.sh.
+// screen reader (Narrator, NVDA) does. Run under Wine by windows/tests/test_uia.py.
 //   uia_client tree     each element below the window: control type, name, value
 //   uia_client focus    the element with the keyboard focus
 //   uia_client watch    the focus changes as they come, one line each, until killed

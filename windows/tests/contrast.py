@@ -1,17 +1,10 @@
-#!/usr/bin/env python3
 """The colours a screenshot of the window shows inside a control, measured on
 its pixels: the background (the commonest colour) and the ink (the colour that
-stands out most from it), and their WCAG 2 contrast ratio.
+stands out most from it), and their WCAG 2 contrast ratio (measure())."""
 
-    contrast.py SCREENSHOT SCALE LEFT TOP WIDTH HEIGHT
-
-The rectangle is in the design's pixels (96 dpi), inside the control's frame;
-SCALE is the screen's scaling (1.5 at 144 dpi). Prints
-"background #rrggbb ink #rrggbb ratio R.RR".
-"""
 import collections
 import subprocess
-import sys
+from dataclasses import dataclass
 
 
 def pixels(path):
@@ -28,7 +21,7 @@ def pixels(path):
         fields.append(ppm[start:end])
         start = end
     if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit("%s: not an 8-bit RGB picture" % path)
+        raise ValueError(f"{path}: not an 8-bit RGB picture")
     return int(fields[1]), int(fields[2]), ppm[start + 1 :]
 
 
@@ -46,9 +39,21 @@ def ratio(a, b):
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
 
-def main():
-    path, scale = sys.argv[1], float(sys.argv[2])
-    left, top, width, height = (round(int(v) * scale) for v in sys.argv[3:7])
+@dataclass
+class Colours:
+    background: str  # #rrggbb
+    ink: str
+    ratio: float
+
+    def __str__(self):
+        return f"background {self.background} ink {self.ink} ratio {self.ratio:.2f}"
+
+
+def measure(path, scale, left, top, width, height):
+    """The colours inside a rectangle of the design's pixels (96 dpi), inside
+    the control's frame, on a screenshot at the screen's scaling (1.5 at
+    144 dpi)."""
+    left, top, width, height = (round(v * scale) for v in (left, top, width, height))
     image_width, image_height, data = pixels(path)
     colours = []
     for y in range(top, min(top + height, image_height)):
@@ -57,10 +62,4 @@ def main():
             colours.append(tuple(data[i : i + 3]))
     background = collections.Counter(colours).most_common(1)[0][0]
     ink = max(colours, key=lambda colour: ratio(colour, background))
-    print(
-        "background #%02x%02x%02x ink #%02x%02x%02x ratio %.2f"
-        % (*background, *ink, ratio(ink, background))
-    )
-
-
-main()
+    return Colours("#%02x%02x%02x" % background, "#%02x%02x%02x" % ink, ratio(ink, background))

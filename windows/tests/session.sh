@@ -21,7 +21,7 @@ export WORK
 # read, beside ctest's JUnit XML: build/windows/evidence.
 evidence=$project/build/windows/evidence
 rm -rf "$evidence"
-mkdir -p "$evidence/wine" "$evidence/junit"
+mkdir -p "$evidence/wine" "$evidence/junit" "$evidence/pytest"
 keep_evidence() {
     find "$WORK" -maxdepth 1 -type f -size -1024k -exec cp {} "$evidence/wine/" \; 2>/dev/null || true
 }
