@@ -15,8 +15,8 @@ import pyatspi
 import pytest
 
 import accessible
-from desktop import Compositor, Program, require, wait_until
-from x11 import Display
+from desktop import Program, wait_until
+import x11
 
 CONTROLS = {
     "day": (pyatspi.ROLE_SPIN_BUTTON, "Zadaj deň."),
@@ -145,10 +145,8 @@ class Window:
 
 @pytest.fixture(scope="module")
 def display(scratch):
-    require("Xvfb", "xdotool", "setxkbmap", "xclip")
-    server = Compositor("xvfb", 1, scratch / "xvfb")
-    yield Display(server.environment, {"PATH": "/usr/bin:/bin"})
-    server.stop()
+    with x11.xvfb(scratch, "xdotool", "setxkbmap", "xclip") as server:
+        yield server
 
 
 @pytest.fixture

@@ -22,8 +22,8 @@ from pathlib import Path
 
 import pytest
 
-from desktop import BringUp, Compositor, Program, require, skip_or_fail, wait_until
-from x11 import Display
+from desktop import BringUp, Program, require, skip_or_fail, wait_until
+import x11
 
 # style, scheme and platform theme: what a user chooses
 LOOKS = {
@@ -219,10 +219,8 @@ def no_chosen_look():
 
 @pytest.fixture(scope="module")
 def display(scratch):
-    require("Xvfb", "xdotool", "xprop", "xrdb")
-    server = Compositor("xvfb", 1, scratch / "xvfb")
-    yield Display(server.environment, {"PATH": "/usr/bin:/bin"})
-    server.stop()
+    with x11.xvfb(scratch, "xdotool", "xprop", "xrdb") as server:
+        yield server
 
 
 @pytest.fixture(scope="module", params=WINDOW_MANAGERS)

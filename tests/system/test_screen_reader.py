@@ -21,8 +21,8 @@ import pyatspi
 import pytest
 
 import accessible
-from desktop import BringUp, Compositor, Program, require, wait_until
-from x11 import Display
+from desktop import BringUp, Program, require, wait_until
+import x11
 
 WEEKDAY = r"^(notification )?nedeľa\.?$"  # 15.3.2026
 REJECTION = r"Nie je to priestupný rok, február má 28 dní\."
@@ -163,10 +163,8 @@ class ScreenReader:
 
 @pytest.fixture(scope="module")
 def display(scratch):
-    require("Xvfb", "xdotool")
-    server = Compositor("xvfb", 1, scratch / "xvfb")
-    yield Display(server.environment, {"PATH": "/usr/bin:/bin"})
-    server.stop()
+    with x11.xvfb(scratch, "xdotool") as server:
+        yield server
 
 
 @pytest.fixture(scope="module")

@@ -3,10 +3,13 @@ fast typist presses them, the wheel and clicks (xdotool, setxkbmap), and
 the clipboard (xclip). Each step has a bound; one that runs out fails the
 test and names the step."""
 
+import contextlib
 import subprocess
 import time
 
 import pytest
+
+from desktop import Compositor, require
 
 
 def step(what, *command, seconds=10, environment=None):
@@ -109,3 +112,15 @@ class Display:
                 return read.stdout
             time.sleep(0.05)
         pytest.fail(f"the focused control's text never reached the clipboard in {seconds} s")
+
+
+@contextlib.contextmanager
+def xvfb(scratch, *tools):
+    """A display of its own (Xvfb, no window manager) in the scratch folder,
+    with the tools the test drives it with; stopped at the end."""
+    require("Xvfb", *tools)
+    server = Compositor("xvfb", 1, scratch / "xvfb")
+    try:
+        yield Display(server.environment, {"PATH": "/usr/bin:/bin"})
+    finally:
+        server.stop()

@@ -39,31 +39,12 @@ log=$folder/compositor.log
 export XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 unset WAYLAND_DISPLAY DISPLAY
-pids=()
-stop() {
-    local pid
-    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do
-        timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
-    done
-}
-trap stop EXIT
-trap 'exit 0' TERM INT
+source "$here/bring-up.sh"
 
 fail() {
     echo "FAIL: $1; the compositor's log ($log) ends:" >&2
     tail -15 "$log" >&2 || true
     exit 1
-}
-
-# Polls for at most SECONDS.
-within() {
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.1
-    done
 }
 
 start_kwin() {
@@ -74,7 +55,7 @@ start_kwin() {
 JSON
     kwin_wayland --virtual --no-lockscreen --no-global-shortcuts --width 1680 --height 1050 \
         --socket "$socket" >"$log" 2>&1 &
-    pids+=($!)
+    started+=($!)
 }
 
 gnome_scale() {
@@ -94,17 +75,17 @@ disable-user-extensions=false
 welcome-dialog-last-shown-version='999'
 KEYFILE
     dbus-daemon --session --nofork --address="unix:path=$folder/system_bus" >/dev/null 2>&1 &
-    pids+=($!)
-    within 10 test -S "$folder/system_bus" || fail "the stand-in system bus did not start"
+    started+=($!)
+    poll_for 10 test -S "$folder/system_bus" || fail "the stand-in system bus did not start"
     GSETTINGS_BACKEND=keyfile DBUS_SYSTEM_BUS_ADDRESS=unix:path=$folder/system_bus \
         gnome-shell --headless --wayland --no-x11 --virtual-monitor 1680x1050 \
         --wayland-display "$socket" >"$log" 2>&1 &
-    pids+=($!)
-    within 30 gdctl show >/dev/null 2>&1 || fail "GNOME Shell's DisplayConfig did not come up in 30 s"
+    started+=($!)
+    poll_for 30 gdctl show >/dev/null 2>&1 || fail "GNOME Shell's DisplayConfig did not come up in 30 s"
     [ "$scale" = 1 ] && return 0
     gdctl set --logical-monitor --primary --monitor Meta-0 --scale "$scale" >>"$log" 2>&1 ||
         fail "GNOME Shell refused the scale $scale"
-    within 10 scale_is_set || fail "GNOME Shell's scale is $(gnome_scale), not $scale"
+    poll_for 10 scale_is_set || fail "GNOME Shell's scale is $(gnome_scale), not $scale"
 }
 
 scale_is_set() {
@@ -114,7 +95,7 @@ scale_is_set() {
 start_weston() {
     weston --backend=headless-backend.so --no-config --idle-time=0 --width=1680 --height=1050 \
         --scale="$scale" --socket="$socket" >"$log" 2>&1 &
-    pids+=($!)
+    started+=($!)
 }
 
 # -noreset: by default Xvfb resets once its last client has gone, and
@@ -123,17 +104,17 @@ start_weston() {
 # two cores: "Cannot open display").
 start_xvfb() {
     Xvfb -displayfd 1 -screen 0 1680x1050x24 -nolisten tcp -noreset >"$folder/display" 2>"$log" &
-    pids+=($!)
+    started+=($!)
 }
 
 "start_$kind"
 if [ "$kind" = xvfb ]; then
-    within 30 test -s "$folder/display" || fail "Xvfb did not start in 30 s"
+    poll_for 30 test -s "$folder/display" || fail "Xvfb did not start in 30 s"
     echo "DISPLAY=:$(head -1 "$folder/display")"
 else
-    within 30 test -S "$XDG_RUNTIME_DIR/$socket" || fail "$kind did not open its socket in 30 s"
+    poll_for 30 test -S "$XDG_RUNTIME_DIR/$socket" || fail "$kind did not open its socket in 30 s"
     echo "WAYLAND_DISPLAY=$socket"
 fi
 echo ready
-wait "${pids[-1]}" || fail "$kind ended before it was asked to"
+wait "${started[-1]}" || fail "$kind ended before it was asked to"
 fail "$kind ended before it was asked to"

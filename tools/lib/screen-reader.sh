@@ -32,18 +32,11 @@ export HOME=$folder/home XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/da
     XDG_CACHE_HOME=$folder/cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 unset WAYLAND_DISPLAY SESSION_MANAGER SPEECHD_ADDRESS
-pids=()
-stop() {
-    local pid
-    for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do
-        timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
-    done
-    # speech-dispatcher runs itself in the background; its pid is in its file.
+source "$(dirname "$0")/bring-up.sh"
+# speech-dispatcher runs itself in the background; its pid is in its file.
+stop_also() {
     [ ! -s "$folder/speechd.pid" ] || kill -TERM "$(cat "$folder/speechd.pid")" 2>/dev/null || true
 }
-trap stop EXIT
-trap 'exit 0' TERM INT
 
 fail() { # what, then the logs that say why
     echo "FAIL: $1" >&2
@@ -53,15 +46,6 @@ fail() { # what, then the logs that say why
         [ -s "$log" ] && { echo "--- $log:" && tail -15 "$log"; } >&2
     done
     exit 1
-}
-
-within() { # seconds, command: polls it for at most that long
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.1
-    done
 }
 
 # Orca refuses to start beside another Orca of the same user; in a test's
@@ -81,10 +65,10 @@ timeout 20 spd-say --wait "Vikorel" >"$folder/spd-say.log" 2>&1 ||
 
 log=$folder/speech.log
 script -q -f -c "orca --debug-file /dev/tty" "$log" >/dev/null 2>&1 &
-pids+=($!)
+started+=($!)
 has_spoken() { grep -aq "SPEECH OUTPUT" "$log" 2>/dev/null; }
-within 40 has_spoken || fail "Orca did not start: it spoke nothing in 40 s" "$log"
+poll_for 40 has_spoken || fail "Orca did not start: it spoke nothing in 40 s" "$log"
 echo "SPEECH_LOG=$log"
 echo ready
-wait "${pids[-1]}" || fail "Orca ended before it was asked to" "$log"
+wait "${started[-1]}" || fail "Orca ended before it was asked to" "$log"
 fail "Orca ended before it was asked to" "$log"

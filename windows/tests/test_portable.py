@@ -6,6 +6,8 @@ import zipfile
 
 import pytest
 
+import wine
+
 
 @pytest.fixture(scope="module")
 def portable(session):
@@ -29,20 +31,7 @@ def grab(session, display, window, name):
 CASES = [
     (("type:15", "Tab", "type:3", "Tab", "type:2026", "Return", "Tab"), "nedeľa", "weekday"),
     (
-        (
-            "ctrl+a",
-            "type:30",
-            "Tab",
-            "ctrl+a",
-            "type:2",
-            "Tab",
-            "ctrl+a",
-            "type:2001",
-            "Return",
-            "Tab",
-            "Tab",
-            "Tab",
-        ),
+        (*wine.REJECTED_DATE, "Tab", "Tab", "Tab"),
         "Nie je to priestupný rok, február má 28 dní.",
         "rejection",
     ),

@@ -93,19 +93,7 @@ def test_windows_11_look(session, display, started, scheme, dpi):
     backdrop = contrast.measure(weekday_shot, scale, *BESIDE_THE_LABEL)
     weekday = contrast.measure(weekday_shot, scale, *IN_THE_RESULT_FIELD)
     info = contrast.measure(weekday_shot, scale, *IN_THE_INFO_BOX)
-    display.keys(
-        "shift+Tab",
-        "shift+Tab",
-        "ctrl+a",
-        "type:30",
-        "Tab",
-        "ctrl+a",
-        "type:2",
-        "Tab",
-        "ctrl+a",
-        "type:2001",
-        "Return",
-    )
+    display.keys("shift+Tab", "shift+Tab", *wine.REJECTED_DATE)
     display.copy_focused_text()  # once the year field answers, Return has been handled
     rejection = contrast.measure(
         grab(display, program.window, shot.with_name(shot.name + "-rejection.png")),

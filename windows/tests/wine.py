@@ -223,6 +223,21 @@ def listing(folder):
     return sorted(os.listdir(folder)) if Path(folder).is_dir() else []
 
 
+# From the day field, 30.2.2001 typed over what the fields hold, and Enter:
+# the rejection of a 29th of February in a year that is not a leap year.
+REJECTED_DATE = (
+    "ctrl+a",
+    "type:30",
+    "Tab",
+    "ctrl+a",
+    "type:2",
+    "Tab",
+    "ctrl+a",
+    "type:2001",
+    "Return",
+)
+
+
 def weekday_typed(display, keys=("type:15", "Tab", "type:3", "Tab", "type:2026", "Return", "Tab")):
     """Types a date into the focused day field and Enter, tabs to the result
     field, and reads it through the clipboard: 15.3.2026 is nedeľa."""
