@@ -3,14 +3,11 @@ tools/lib/system-session.sh, which CTest starts: a session of its own with
 a session bus and an accessibility bus."""
 
 import os
-import re
 from pathlib import Path
 
 import pytest
 
 import desktop
-
-SOURCE = Path(__file__).resolve().parents[2]
 
 
 def pytest_addoption(parser):
@@ -38,11 +35,7 @@ def qt_version(request):
 
 @pytest.fixture(scope="session")
 def design_size():
-    """The window's client size in the design's logical pixels, read from
-    the one header that holds the design's geometry."""
-    header = (SOURCE / "ui" / "Design.h").read_text()
-    width, height = re.search(r"ClientSize\{(\d+), (\d+)\}", header).groups()
-    return (int(width), int(height))
+    return desktop.design_size()
 
 
 @pytest.fixture(scope="session")

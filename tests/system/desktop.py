@@ -22,6 +22,14 @@ SOURCE = Path(__file__).resolve().parents[2]
 TOOLS = SOURCE / "tools" / "lib"
 
 
+def design_size():
+    """The window's client size in the design's logical pixels, read from
+    the one header that holds the design's geometry (ui/Design.h)."""
+    header = (SOURCE / "ui" / "Design.h").read_text()
+    width, height = re.search(r"ClientSize\{(\d+), (\d+)\}", header).groups()
+    return (int(width), int(height))
+
+
 def wait_until(what, probe, seconds=20, seen=lambda: ""):
     """Calls probe until it returns something true, for at most seconds, and
     returns that. Running out fails the test with what it waited for and

@@ -16,6 +16,7 @@ case's screenshot stays beside its stock reference in its case folder.
 
 import os
 import re
+import shutil
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
@@ -227,7 +228,7 @@ def display(scratch):
 def desktop(request, display, program, scratch):
     """The display under one window manager, for every case of it."""
     wm = request.param
-    if wm == "kwin" and subprocess.run(["which", "kwin_x11"], capture_output=True).returncode:
+    if wm == "kwin" and shutil.which("kwin_x11") is None:
         pytest.skip("KWin for X11 (kwin_x11) is not installed")
     if wm == "openbox":
         require("openbox")

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# What the bring-up scripts beside it share (compositor.sh, screen-reader.sh):
+# What the bring-up scripts beside it share (compositor.sh, screen-reader.sh,
+# window-manager.sh):
 # the programs they started, ended with them. Source it:
 #   started+=(PID)          each program the script starts, in order
 #   stop_started            SIGTERM to each, then for each up to ten seconds'

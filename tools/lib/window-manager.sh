@@ -21,15 +21,7 @@ kind=$1 folder=$(realpath "$2")
 log=$folder/window-manager.log
 export XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-pid=
-stop() {
-    [ -n "$pid" ] || return 0
-    kill -TERM "$pid" 2>/dev/null || true
-    timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
-    pid=
-}
-trap stop EXIT
-trap 'exit 0' TERM INT
+source "$(dirname "$0")/bring-up.sh"
 
 announced() {
     timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
@@ -40,16 +32,12 @@ start() {
     openbox) openbox --sm-disable >>"$log" 2>&1 & ;;
     kwin) KWIN_COMPOSE=N kwin_x11 --replace >>"$log" 2>&1 & ;;
     esac
-    pid=$!
-    local until=$((SECONDS + 30))
-    until announced; do
-        [ "$SECONDS" -lt "$until" ] || return 1
-        sleep 0.1
-    done
+    started=($!)
+    poll_for 30 announced
 }
 
 if ! start; then
-    stop
+    stop_started
     echo "FLAKY=$kind started only the second time; the first did not announce itself within 30 s"
     start || {
         echo "FAIL: $kind did not start: twice it did not announce itself within 30 s; its log ends:" >&2
@@ -58,7 +46,7 @@ if ! start; then
     }
 fi
 echo ready
-wait "$pid" || true
+wait "${started[0]}" || true
 echo "FAIL: $kind ended before it was asked to; its log ends:" >&2
 tail -15 "$log" >&2
 exit 1

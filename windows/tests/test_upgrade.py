@@ -109,9 +109,7 @@ def entries():
     for key in (FOR_ALL, FOR_ME):
         version = wine.registry_value(key, "DisplayVersion")
         if version:
-            found.append(
-                f"{key.split(chr(92))[0]} {version} {wine.registry_value(key, 'InstallLocation')}"
-            )
+            found.append(f"{key[:4]} {version} {wine.registry_value(key, 'InstallLocation')}")
     return found
 
 
@@ -222,13 +220,9 @@ def interactive(session, display):
         installer.stop()
 
 
-def in_folder(session, windows_path):
-    return wine.wine_path(session, windows_path)
-
-
 def assert_upgraded(session, versions, folder=CHOSEN):
     """N+1 in the folder, and nothing else."""
-    unix = in_folder(session, folder)
+    unix = wine.wine_path(session, folder)
     assert filecmp.cmp(
         versions.later_exe, unix / "vikorel.exe", shallow=False
     ), "N+1's program in the folder"
@@ -260,23 +254,23 @@ def test_silent_upgrades_while_n_runs_fail_and_leave_n_working(session, display,
     v = prefix
     assert install(v.setup_n, "/S", f"/D={CHOSEN}") == 0
     assert entries() == [f"HKLM {v.n} {CHOSEN}"], "N installed into the folder chosen with /D"
-    program = started(in_folder(session, CHOSEN) / "vikorel.exe")
+    program = started(wine.wine_path(session, CHOSEN) / "vikorel.exe")
     assert install(v.setup_later, "/S") == INSTALLER_EXITS["program-running"]
     assert filecmp.cmp(
-        session.download("exe"), in_folder(session, CHOSEN) / "vikorel.exe", shallow=False
+        session.download("exe"), wine.wine_path(session, CHOSEN) / "vikorel.exe", shallow=False
     )
     assert entries() == [f"HKLM {v.n} {CHOSEN}"]
     # Into another folder the earlier one is removed too, and its running
     # program holds it just the same: the installer asks (silent: stops)
     # before the earlier uninstaller is run, not after it has failed.
     assert install(v.setup_later, "/S", f"/D={ELSEWHERE}") == INSTALLER_EXITS["program-running"]
-    assert entries() == [f"HKLM {v.n} {CHOSEN}"] and not in_folder(session, ELSEWHERE).exists()
+    assert entries() == [f"HKLM {v.n} {CHOSEN}"] and not wine.wine_path(session, ELSEWHERE).exists()
     # The uninstaller is run in place (_?=), so that its exit status is its own.
     status, _ = wine.wine(
-        in_folder(session, CHOSEN) / "uninstall.exe", "/S", "/AllUsers", f"_?={CHOSEN}"
+        wine.wine_path(session, CHOSEN) / "uninstall.exe", "/S", "/AllUsers", f"_?={CHOSEN}"
     )
     assert status == INSTALLER_EXITS["program-running"], "a silent uninstall while N runs fails"
-    assert wine.listing(in_folder(session, CHOSEN)) == INSTALLED_FILES
+    assert wine.listing(wine.wine_path(session, CHOSEN)) == INSTALLED_FILES
     assert wine.weekday_typed(display) == "nedeľa", "N, still running, computes"
     assert program.close() == 0
 
@@ -292,13 +286,13 @@ def test_an_upgrade_over_n_whose_uninstaller_fails_stops_saying_so(session, pref
         "Section\n    SetErrorLevel 5\nSectionEnd\n"
     )
     subprocess.run(["makensis", "-V1", str(script)], check=True)
-    uninstaller = in_folder(session, CHOSEN) / "uninstall.exe"
+    uninstaller = wine.wine_path(session, CHOSEN) / "uninstall.exe"
     kept = uninstaller.read_bytes()
     uninstaller.write_bytes(failing.read_bytes())
     try:
         assert install(v.setup_later, "/S") == INSTALLER_EXITS["earlier-kept"]
         assert filecmp.cmp(
-            session.download("exe"), in_folder(session, CHOSEN) / "vikorel.exe", shallow=False
+            session.download("exe"), wine.wine_path(session, CHOSEN) / "vikorel.exe", shallow=False
         )
         assert entries() == [f"HKLM {v.n} {CHOSEN}"]
     finally:
@@ -316,7 +310,7 @@ def test_a_copied_uninstaller_run_elsewhere_leaves_the_installation(session, pre
     copy = session.drive_c / "Kopia"
     copy.mkdir()
     (copy / "uninstall.exe").write_bytes(
-        (in_folder(session, CHOSEN) / "uninstall.exe").read_bytes()
+        (wine.wine_path(session, CHOSEN) / "uninstall.exe").read_bytes()
     )
     wine.wine(copy / "uninstall.exe", "/S", "/AllUsers", r"_?=C:\Kopia")
     subprocess.run(["rm", "-rf", str(copy)], check=True)
@@ -353,14 +347,14 @@ def test_an_interactive_upgrade_asks_to_close_the_running_program(
 ):
     v = prefix
     install(v.setup_n, "/S", f"/D={CHOSEN}")
-    program = started(in_folder(session, CHOSEN) / "vikorel.exe")
+    program = started(wine.wine_path(session, CHOSEN) / "vikorel.exe")
     installer = interactive(v.setup_later)
     installer.through_licence_and_kinds()  # for all users, as N
     assert f"Edit: {CHOSEN}" in installer.shows(INSTALL), "proposes N's folder"
     installer.press("Return")  # install
     installer.shows(f"Static: {RUNNING}")
     assert filecmp.cmp(
-        session.download("exe"), in_folder(session, CHOSEN) / "vikorel.exe", shallow=False
+        session.download("exe"), wine.wine_path(session, CHOSEN) / "vikorel.exe", shallow=False
     )
     assert program.close() == 0
     installer.press("Return")  # try again
@@ -384,9 +378,8 @@ def test_an_upgrade_into_another_folder_removes_the_earlier_one(session, prefix)
     install(prefix.setup_later, "/S", f"/D={CHOSEN}")
     install(prefix.setup_later, "/S", f"/D={MOVED_TO}")
     assert_upgraded(session, prefix, MOVED_TO)
-    assert not in_folder(
-        session, CHOSEN
-    ).exists(), f"the earlier folder is left: {wine.listing(in_folder(session, CHOSEN))}"
+    earlier = wine.wine_path(session, CHOSEN)
+    assert not earlier.exists(), f"the earlier folder is left: {wine.listing(earlier)}"
 
 
 def test_the_folder_given_with_d_stays_when_the_kind_is_chosen(
@@ -423,13 +416,13 @@ def test_for_all_users_and_for_me_each_uninstaller_removes_its_own(session, pref
     uninstall(session, FOR_ME)
     assert entries() == [f"HKLM {v.later} {CHOSEN}"]
     only_one_removed(
-        v.my_folder, v.my_start_menu, v.all_start_menu, in_folder(session, CHOSEN), v.later_exe
+        v.my_folder, v.my_start_menu, v.all_start_menu, wine.wine_path(session, CHOSEN), v.later_exe
     )
     install(v.setup_later, "/S", "/CurrentUser")
     uninstall(session, FOR_ALL)
     assert entries() == [f"HKCU {v.later} {wine.registry_value(FOR_ME, 'InstallLocation')}"]
     only_one_removed(
-        in_folder(session, CHOSEN), v.all_start_menu, v.my_start_menu, v.my_folder, v.later_exe
+        wine.wine_path(session, CHOSEN), v.all_start_menu, v.my_start_menu, v.my_folder, v.later_exe
     )
 
 
@@ -445,5 +438,5 @@ def test_my_uninstaller_started_without_current_user_removes_mine(session, prefi
     )
     assert entries() == [f"HKLM {v.later} {theirs}"]
     only_one_removed(
-        v.my_folder, v.my_start_menu, v.all_start_menu, in_folder(session, theirs), v.later_exe
+        v.my_folder, v.my_start_menu, v.all_start_menu, wine.wine_path(session, theirs), v.later_exe
     )

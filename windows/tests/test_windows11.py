@@ -19,7 +19,6 @@ BESIDE_THE_LABEL = (100, 4, 80, 14)
 IN_THE_RESULT_FIELD = (12, 75, 80, 15)
 IN_THE_INFO_BOX = (12, 115, 169, 90)
 LEAST_RATIO = 4.5
-DESIGN_SIZE = (192, 221)
 
 
 def set_dword(key, name, value):
@@ -83,7 +82,9 @@ def test_windows_11_look(session, display, started, scheme, dpi):
     program = started(session.download("exe"))
     geometry = display.run("the window's size", "xdotool", "getwindowgeometry", program.window)
     size = next(line.split()[-1] for line in geometry.splitlines() if "Geometry:" in line)
-    assert size == "%dx%d" % tuple(int(v * scale + 0.5) for v in DESIGN_SIZE), "the window's size"
+    assert size == "%dx%d" % tuple(
+        int(v * scale + 0.5) for v in desktop.design_size()
+    ), "the window's size"
     assert wine.weekday_typed(display) == "nedeľa"
     display.keys("shift+Tab")  # the caret out of the result field
     # Grabbed once the program has answered the copy, long after its first
