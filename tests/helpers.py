@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """docs/testing.md's table of the scripts' library (tools/lib) says who
 uses each helper: every helper that a script outside tools/lib, or the
-library's own tests (tests/library), calls has a
+library's own tests (tests/scripts), calls has a
 row, and each row names exactly the scripts that call it (a line that is
 no comment, with the name as a word of its own), so that a change to a
 helper is tried with every target its users run. A row whose users are
@@ -32,18 +32,39 @@ def shell_scripts(project):
         and (
             path.endswith(".sh")
             or path in ("debian/tests/window", "Makefile")
-            or path.startswith(("tests/library/test_", "windows/tests/test_"))
+            or path.startswith(("tests/scripts/test_", "windows/tests/test_"))
         )
     ]
 
 
-def callers(project, scripts, helper):
+IMPORT = re.compile(r"^(?:from|import) (\w+)", re.M)
+
+
+def names_library(path, library):
+    """A Python test runs a helper in a shell of its own: it, or a module
+    beside it that it imports, names the helper's library file."""
+    with open(path, encoding="utf-8") as module:
+        text = module.read()
+    if library in text:
+        return True
+    beside = (os.path.join(os.path.dirname(path), f"{name}.py") for name in IMPORT.findall(text))
+    return any(
+        os.path.isfile(other) and library in open(other, encoding="utf-8").read()
+        for other in beside
+    )
+
+
+def callers(project, scripts, library, helper):
+    """The scripts that call the helper."""
     word = re.compile(r"(^|[^-\w])" + helper + r"([^-\w]|$)")
     found = []
     for path in scripts:
         with open(os.path.join(project, path), encoding="utf-8") as script:
-            if any(word.search(line) for line in script if not line.lstrip().startswith("#")):
-                found.append(path)
+            lines = [line for line in script if not line.lstrip().startswith("#")]
+        if path.endswith(".py") and not names_library(os.path.join(project, path), library):
+            continue
+        if any(word.search(line) for line in lines):
+            found.append(path)
     return found
 
 
@@ -81,7 +102,7 @@ def main(argv):
             continue
         helpers = re.findall(r"^([a-z_]+)\(\)", text, re.M)
         for helper in helpers:
-            used_by = callers(project, scripts, helper)
+            used_by = callers(project, scripts, library, helper)
             row = rows.pop(helper, None)
             if row is None:
                 verdict = "no row, and none needed" if not used_by else "no row, but used"

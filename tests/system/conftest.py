@@ -8,6 +8,7 @@ from pathlib import Path
 import pytest
 
 import desktop
+from desktop import pytest_sessionfinish, pytest_terminal_summary  # noqa: F401 (hooks)
 
 
 def pytest_addoption(parser):
@@ -42,21 +43,3 @@ def design_size():
 def scratch():
     """The session's scratch folder (tools/lib/system-session.sh's)."""
     return Path(os.environ["VIKOREL_WORK"])
-
-
-def pytest_sessionfinish(session, exitstatus):
-    """A run whose every case skipped is a skipped test to CTest (77)."""
-    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
-    if (
-        exitstatus == 0
-        and reporter
-        and reporter.stats.get("skipped")
-        and not reporter.stats.get("passed")
-    ):
-        session.exitstatus = 77
-
-
-def pytest_terminal_summary(terminalreporter):
-    """A retry is said: what passed only the second time, and why."""
-    for line in desktop.FLAKY:
-        terminalreporter.write_line(f"FLAKY: {line}")

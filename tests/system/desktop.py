@@ -52,8 +52,24 @@ def tail(path, lines=15):
 
 
 # What passed only on a second try, with what failed the first time; the
-# run's summary (conftest.py) prints each as a line "FLAKY: ...".
+# run's summary prints each as a line "FLAKY: ...".
 FLAKY = []
+
+
+# The hooks each folder's conftest.py takes: what CTest and the run's
+# summary read from a run.
+def pytest_terminal_summary(terminalreporter):
+    """A retry is said: what passed only on a later try, and why."""
+    for line in FLAKY:
+        terminalreporter.write_line(f"FLAKY: {line}")
+
+
+def pytest_sessionfinish(session, exitstatus):
+    """A run whose every case skipped is a skipped test to CTest (77)."""
+    reporter = session.config.pluginmanager.get_plugin("terminalreporter")
+    stats = reporter.stats if reporter else {}
+    if exitstatus == 0 and stats.get("skipped") and not stats.get("passed"):
+        session.exitstatus = 77
 
 
 def skip_or_fail(reason):

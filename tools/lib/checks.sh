@@ -48,8 +48,6 @@
 #                           reports whether the two are the same, and
 #                           where not, the first character where they part
 #                           as code points
-#   expect_success NAME COMMAND...
-#                           reports whether the command succeeds
 #   summary                 prints the counts; exits 1 when anything failed
 #
 # A test that set -e stops, on a command's status it did not expect, says
@@ -338,12 +336,6 @@ first_difference() { # expected, actual
 }
 code_point() { # a character, or nothing
     if [ -z "$1" ]; then printf 'the end'; else printf "U+%04X '%s'" "'$1" "$1"; fi
-}
-
-expect_success() { # name, command...
-    local name=$1
-    shift
-    if "$@"; then report pass "$name"; else report fail "$name"; fi
 }
 
 summary() {

@@ -6,7 +6,7 @@ import re
 import pytest
 
 import wine  # first: it puts tests/system on the path
-import desktop  # noqa: E402 (after wine)
+from desktop import pytest_terminal_summary  # noqa: E402,F401 (a hook)
 
 
 @pytest.fixture(scope="session")
@@ -41,9 +41,3 @@ def case_folder(session, request):
     folder = session.work / re.sub(r"[^\w.-]", "_", request.node.name)
     folder.mkdir(parents=True, exist_ok=True)
     return folder
-
-
-def pytest_terminal_summary(terminalreporter):
-    """A retry is said: what passed only on a later try, and why."""
-    for line in desktop.FLAKY:
-        terminalreporter.write_line(f"FLAKY: {line}")

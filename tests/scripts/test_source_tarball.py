@@ -1,0 +1,100 @@
+"""tools/source-tarball.sh ships sources only: in a scratch clone, the tree
+as committed makes a tarball with its declared pictures in it, and each
+file planted below, committed by mistake, makes it refuse, naming that file
+and leaving no tarball behind."""
+
+import py_compile
+import shutil
+import subprocess
+import tarfile
+
+import pytest
+
+from conftest import PROJECT
+
+GIT = ["git", "-c", "safe.directory=*", "-c", "user.name=test", "-c", "user.email=test@example.org"]
+
+
+def git(*words, cwd=PROJECT):
+    return subprocess.run(
+        GIT + list(words), cwd=cwd, capture_output=True, text=True, check=True
+    ).stdout
+
+
+@pytest.fixture
+def clone(tmp_path):
+    """A clone of the last commit with this checkout's script and its
+    library, which may be newer. A tarball is made from a git checkout: an
+    unpacked one (a package's build, which may lie inside a checkout of its
+    own) is not judged."""
+    if not shutil.which("git"):
+        pytest.skip("git is not installed")
+    try:
+        top = git("rev-parse", "--show-toplevel").strip()
+    except subprocess.CalledProcessError:
+        top = None
+    if top != str(PROJECT):
+        pytest.skip(
+            f"{PROJECT} is no git checkout (an unpacked tarball): the tarball is made from one"
+        )
+    clone = tmp_path / "clone"
+    git("clone", "-q", str(PROJECT), str(clone))
+    shutil.copy(PROJECT / "tools" / "source-tarball.sh", clone / "tools")
+    for library in (PROJECT / "tools" / "lib").glob("*.sh"):
+        shutil.copy(library, clone / "tools" / "lib")
+    return clone
+
+
+def make_tarball(clone):
+    return subprocess.run(
+        ["bash", str(clone / "tools" / "source-tarball.sh"), str(clone.parent / "out")],
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
+
+
+def test_the_committed_tree_makes_a_tarball_with_its_pictures(clone):
+    made = make_tarball(clone)
+    assert made.returncode == 0, f"no tarball: {made.stderr}"
+    with tarfile.open(made.stdout.strip()) as tarball:
+        shipped = sorted(
+            name.split("/", 1)[1] for name in tarball.getnames() if name.endswith((".png", ".ico"))
+        )
+    assert shipped == sorted(git("ls-files", "*.png", "*.ico", cwd=clone).split())
+
+
+def python_cache(path, scratch):
+    sample = scratch / "sample.py"
+    sample.write_text("x = 1\n")
+    shutil.copy(py_compile.compile(str(sample), doraise=True), path)
+
+
+def text(path, _):
+    path.write_text("CMAKE_BUILD_TYPE:STRING=Release\n")
+
+
+def picture(path, _):
+    shutil.copy(PROJECT / "app" / "icons" / "vikorel-16.png", path)
+
+
+# the file committed by mistake, and how it is made
+PLANTED = [
+    ("tools/release/__pycache__/sbom.cpython-311.pyc", python_cache),
+    ("calc/Weekday.o", text),
+    ("build-two/CMakeCache.txt", text),
+    ("docs/diagram.png", picture),
+]
+
+
+@pytest.mark.parametrize("planted, making", PLANTED, ids=[p[0] for p in PLANTED])
+def test_a_file_committed_by_mistake_is_refused_and_named(clone, tmp_path, planted, making):
+    path = clone / planted
+    path.parent.mkdir(parents=True, exist_ok=True)
+    making(path, tmp_path)
+    git("add", "-f", planted, cwd=clone)
+    git("commit", "-qm", f"planted {planted}", cwd=clone)
+    made = make_tarball(clone)
+    assert made.returncode == 1 and planted in made.stderr, made.stderr
+    out = clone.parent / "out"
+    assert not out.exists() or not list(out.iterdir()), "a tarball was left"
