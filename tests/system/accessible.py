@@ -54,6 +54,20 @@ def extents(node):
     return (box.x, box.y, box.width, box.height)
 
 
+def visible_part(node):
+    """The part of its extents that shows: clipped by each ancestor's, as a
+    scroll area's viewport clips what lies past its edges. None where no
+    part shows."""
+    left, top, width, height = extents(node)
+    right, bottom = left + width, top + height
+    ancestor = node.parent
+    while ancestor is not None and ancestor.getRole() != pyatspi.ROLE_APPLICATION:
+        x, y, w, h = extents(ancestor)
+        left, top, right, bottom = max(left, x), max(top, y), min(right, x + w), min(bottom, y + h)
+        ancestor = ancestor.parent
+    return (left, top, right - left, bottom - top) if right > left and bottom > top else None
+
+
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 

@@ -186,19 +186,49 @@ def test_copying_the_result_through_the_clipboard(open_window, display):
     assert display.copy_focused_text() == "streda"
 
 
-# The fields' text and arrows at 120 dpi: the design's places scaled by 16/13.
-FIELD_PLACES = [
-    (25, 52),
-    (49, 46),
-    (49, 58),
-    (95, 52),
-    (118, 46),
-    (118, 58),
-    (170, 52),
-    (207, 46),
-    (207, 58),
-]
-DAY_PLACE = (25, 52)
+ARROWS = {"day": "deň", "month": "mesiac", "year": "rok"}
+
+
+def middle(box, window):
+    """The middle of a box on the screen, in the window's coordinates."""
+    left, top, width, height = box
+    return (left + width // 2 - window[0], top + height // 2 - window[1])
+
+
+def field_places(window):
+    """Where the wheel is tried over each field, as the running window shows
+    it: the middle of the part of its text that shows, and of each arrow
+    that shows (a field the viewport cuts may show its text alone)."""
+    origin = accessible.extents(window.node)
+    places = {}
+    for field, noun in ARROWS.items():
+        control = window.control(field)
+        arrows = [
+            accessible.find(control.parent, pyatspi.ROLE_PUSH_BUTTON, f"{verb} {noun}")
+            for verb in ("Zvýš", "Zníž")
+        ]
+        text = accessible.visible_part(control)
+        assert text, f"no part of the {field} field shows"
+        left, top, width, height = text
+        width = min(width, accessible.extents(arrows[0])[0] - left)  # its text, left of its arrows
+        places[field] = middle((left, top, width, height), origin)
+        for arrow, verb in zip(arrows, ("up", "down")):
+            part = accessible.visible_part(arrow)
+            if part:
+                places[f"{field} {verb}"] = middle(part, origin)
+    return places
+
+
+def beside_the_label(window):
+    """A place that shows, beside the label, over no control."""
+    origin = accessible.extents(window.node)
+    label = accessible.find(window.node, pyatspi.ROLE_LABEL, "Zadaj dátum")
+    left, top, width, height = accessible.visible_part(label)
+    shown_left, _, shown_width, _ = accessible.visible_part(label.parent)
+    return (
+        (left + width + shown_left + shown_width) // 2 - origin[0],
+        top + height // 2 - origin[1],
+    )
 
 
 def test_wheel_over_the_fields_steps_and_scrolls_nothing(open_window, display):
@@ -206,11 +236,15 @@ def test_wheel_over_the_fields_steps_and_scrolls_nothing(open_window, display):
     # scroll: over a field's text or arrows the wheel must neither step the
     # field nor scroll the window. Where a click lands shows whether it
     # scrolled: at the day field's place, the day field, or scrolled (one
-    # notch scrolls all of the 50 px there are), the result below it.
+    # notch scrolls all of the 50 px there are), the result below it. Down,
+    # up, up, down: a field stepped at its least (1) still ends changed, and
+    # a window scrolled ends scrolled.
     window = open_window(settings={"QT_FONT_DPI": "120", "QT_ENABLE_HIGHDPI_SCALING": "0"})
     display.keys("Return", "Tab")  # "pondelok" in the result; the focus in the month field
     accessible.wait_focus(window.node, window.control("month"))
-    display.mouse(window.x, *[(x, y, 5, 4, 5) for x, y in FIELD_PLACES], (*DAY_PLACE, 1))
+    places = field_places(window)
+    before = {field: accessible.text(window.control(field)) for field in ARROWS}
+    display.mouse(window.x, *[(x, y, 5, 4, 4, 5) for x, y in places.values()], (*places["day"], 1))
     landed = wait_until(
         "the click to take the focus",
         lambda: next(
@@ -218,12 +252,12 @@ def test_wheel_over_the_fields_steps_and_scrolls_nothing(open_window, display):
         ),
         seen=lambda: f"focused: {accessible.focused_names(window.node)}",
     )
-    assert (
-        landed == "day"
-    ), "the click at the day field's place reached the result: the window scrolled"
-    assert accessible.text(window.control("day")) == "1"
+    scrolled = "the click at the day field's place reached the result: the window scrolled"
+    assert landed == "day", f"{scrolled} (the wheel at {places})"
+    after = {field: accessible.text(window.control(field)) for field in ARROWS}
+    assert after == before, "the wheel stepped a field"
     # The wheel beside the label does scroll: this test sees a scroll.
-    display.mouse(window.x, (170, 15, 5), (*DAY_PLACE, 1))
+    display.mouse(window.x, (*beside_the_label(window), 5), (*places["day"], 1))
     accessible.wait_focus(window.node, window.control("result"))
 
 
