@@ -14,6 +14,7 @@ window and prints "size W H", "shows-design yes|no" and, per control,
 case's screenshot stays beside its stock reference in its case folder.
 """
 
+import functools
 import os
 import re
 import shutil
@@ -177,8 +178,9 @@ def write_kde_settings(config, scheme):
     (config / "breezerc").write_text("[Style]\nAnimationsEnabled=false\n")
 
 
+@functools.cache
 def qt_plugins(program):
-    """Qt's plugin folder of the Qt the program is linked with."""
+    """Qt's plugin folder of the Qt the program is linked with (asked once)."""
     libraries = subprocess.run(["ldd", program], capture_output=True, text=True).stdout
     core = re.search(r"libQt6Core\S* => (\S+)", libraries)
     return Path(core.group(1)).parent / "qt6" / "plugins" if core else Path("/nonexistent")
