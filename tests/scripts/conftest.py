@@ -16,6 +16,7 @@ def pytest_addoption(parser):
     parser.addoption("--project-version", help="CMakeLists.txt's version")
     parser.addoption("--contact", help="CMakeLists.txt's contact address")
     parser.addoption("--homepage", help="CMakeLists.txt's home page")
+    parser.addoption("--signed-build", help="what tests/release/windows-signing.sh built")
 
 
 def given(request, option):

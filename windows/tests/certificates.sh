@@ -58,10 +58,3 @@ CONFIG
     # shellcheck disable=SC2034 # read by the test that called this
     tsa_url="http://127.0.0.1:$(cat "$dir/port")/"
 }
-
-# stamped_and_signed FILE SIGNER_CA TSA_ROOT: what osslsigncode concludes of
-# the file's time stamp and signature, on one line.
-stamped_and_signed() {
-    osslsigncode verify -CAfile "$2" -TSA-CAfile "$3" -in "$1" 2>&1 |
-        grep -E '^Timestamp Server Signature verification:|^Signature verification:' | xargs
-}

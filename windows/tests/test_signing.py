@@ -21,6 +21,7 @@ import zipfile
 import pytest
 
 import wine
+from signatures import verified
 
 PASSWORD = "throwaway-password"
 
@@ -29,22 +30,6 @@ def certificates(session, line):
     """Runs a line with windows/tests/certificates.sh sourced."""
     script = f'source "{session.project}/windows/tests/certificates.sh"\n{line}\n'
     return subprocess.run(["bash", "-c", script], capture_output=True, text=True, timeout=120)
-
-
-def verified(exe, ca=None, tsa_root=None):
-    """What osslsigncode verify concludes: its lines that say, in order."""
-    command = ["osslsigncode", "verify"]
-    command += ["-CAfile", str(ca)] if ca else []
-    command += ["-TSA-CAfile", str(tsa_root)] if tsa_root else []
-    said = subprocess.run(
-        [*command, "-in", str(exe)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True
-    ).stdout
-    wanted = (
-        "Signature verification:",
-        "No signature found",
-        "Timestamp Server Signature verification:",
-    )
-    return [line.strip() for line in said.splitlines() if line.startswith(wanted)] or ["no answer"]
 
 
 def without_checksum(path):
