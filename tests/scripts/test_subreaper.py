@@ -6,6 +6,7 @@ process that daemonised itself into a session of its own."""
 import os
 import signal
 import subprocess
+import time
 
 import pytest
 
@@ -32,7 +33,7 @@ def wait_running(line):
     for _ in range(200):
         if running(line):
             return
-        subprocess.run(["sleep", "0.05"], check=True)
+        time.sleep(0.05)
     pytest.fail(f"{line} did not start within 10 s")
 
 
