@@ -22,12 +22,19 @@ SOURCE = Path(__file__).resolve().parents[2]
 TOOLS = SOURCE / "tools" / "lib"
 
 
-def design_size():
-    """The window's client size in the design's logical pixels, read from
-    the one header that holds the design's geometry (ui/Design.h)."""
+def design(name):
+    """One of the design's places, sizes or rectangles (TDesign::NAME), in
+    its logical pixels, read from the one header that holds the design's
+    geometry (ui/Design.h): (x, y), (width, height) or (x, y, width, height)."""
     header = (SOURCE / "ui" / "Design.h").read_text()
-    width, height = re.search(r"ClientSize\{(\d+), (\d+)\}", header).groups()
-    return (int(width), int(height))
+    found = re.search(rf"\b{name}\{{([\d, ]+)\}}", header)
+    assert found, f"ui/Design.h has no {name}"
+    return tuple(int(number) for number in found[1].split(","))
+
+
+def design_size():
+    """The window's client size in the design's logical pixels."""
+    return design("ClientSize")
 
 
 def wait_until(what, probe, seconds=20, seen=lambda: ""):

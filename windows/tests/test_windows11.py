@@ -14,11 +14,23 @@ import wine
 # The window's own background, beside the label: Windows 11's style paints
 # it #f3f3f3 in light mode and #1e1e1e in dark mode.
 BACKDROPS = {"light": "#f3f3f3", "dark": "#1e1e1e"}
-# Inside a control, within its frame, in the design's pixels.
-BESIDE_THE_LABEL = (100, 4, 80, 14)
-IN_THE_RESULT_FIELD = (12, 75, 80, 15)
-IN_THE_INFO_BOX = (12, 115, 169, 90)
 LEAST_RATIO = 4.5
+
+
+def inside(control):
+    """A control's rectangle of the design less its frame and a margin."""
+    x, y, width, height = desktop.design(control)
+    return (x + 4, y + 3, width - 8, height - 6)
+
+
+def beside_the_label():
+    """The window's own background right of the label's text, above the
+    year field: from the month field's right edge to the year field's."""
+    _, label_top = desktop.design("Label1")
+    month_x, fields_top, month_width, _ = desktop.design("SpinEdit2")
+    year_x, _, year_width, _ = desktop.design("SpinEdit3")
+    left = month_x + month_width
+    return (left, label_top - 4, year_x + year_width - left, fields_top - label_top - 10)
 
 
 def set_dword(key, name, value):
@@ -91,15 +103,15 @@ def test_windows_11_look(session, display, started, scheme, dpi):
     # paint: a grab right after the window maps may catch it unpainted.
     shot = session.out / f"screenshot-windows11-{scheme}-{dpi}dpi"
     weekday_shot = grab(display, program.window, shot.with_name(shot.name + "-weekday.png"))
-    backdrop = contrast.measure(weekday_shot, scale, *BESIDE_THE_LABEL)
-    weekday = contrast.measure(weekday_shot, scale, *IN_THE_RESULT_FIELD)
-    info = contrast.measure(weekday_shot, scale, *IN_THE_INFO_BOX)
+    backdrop = contrast.measure(weekday_shot, scale, *beside_the_label())
+    weekday = contrast.measure(weekday_shot, scale, *inside("Edit1"))
+    info = contrast.measure(weekday_shot, scale, *inside("Memo1"))
     display.keys("shift+Tab", "shift+Tab", *wine.REJECTED_DATE)
     display.copy_focused_text()  # once the year field answers, Return has been handled
     rejection = contrast.measure(
         grab(display, program.window, shot.with_name(shot.name + "-rejection.png")),
         scale,
-        *IN_THE_INFO_BOX,
+        *inside("Memo1"),
     )
     assert program.close() == 0
     assert backdrop.background == BACKDROPS[scheme], f"Windows 11's style: {backdrop}"
