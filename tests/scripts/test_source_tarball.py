@@ -95,6 +95,7 @@ def test_a_file_committed_by_mistake_is_refused_and_named(clone, tmp_path, plant
     git("add", "-f", planted, cwd=clone)
     git("commit", "-qm", f"planted {planted}", cwd=clone)
     made = make_tarball(clone)
-    assert made.returncode == 1 and planted in made.stderr, made.stderr
+    assert made.returncode == 1, f"not refused: a tarball of it made ({made.stdout.strip()})"
+    assert planted in made.stderr, f"refused without naming it: {made.stderr}"
     out = clone.parent / "out"
     assert not out.exists() or not list(out.iterdir()), "a tarball was left"
