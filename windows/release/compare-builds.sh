@@ -11,7 +11,7 @@ needs_directory "$usage" "the first build's downloads" "$1"
 needs_directory "$usage" "the second build's downloads" "$2"
 first=$1
 second=$2
-report=$3
+findings=$3
 echo "== the downloads of two builds of one commit"
 (cd "$first" && sha256sum *) | sed 's/^/  /'
 if diff -r "$first" "$second" >/dev/null; then
@@ -20,9 +20,9 @@ if diff -r "$first" "$second" >/dev/null; then
 fi
 echo "FAIL: the two builds differ:"
 diff -r -q "$first" "$second" | sed 's/^/  /' || true
-echo "diffoscope's report: $report"
+echo "where they differ, as diffoscope finds it: $findings"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends diffoscope-minimal >/dev/null
-mkdir -p "$report"
-diffoscope --text "$report/diffoscope.txt" --html-dir "$report/html" "$first" "$second" || true
-head -c 20000 "$report/diffoscope.txt"
+mkdir -p "$findings"
+diffoscope --text "$findings/diffoscope.txt" --html-dir "$findings/html" "$first" "$second" || true
+head -c 20000 "$findings/diffoscope.txt"
 exit 1
