@@ -11,7 +11,7 @@ import subprocess
 import pytest
 
 import x11
-from desktop import BringUp
+from desktop import BringUp, skip_or_fail
 
 # Each side's screen has a size of its own: a display of the same number
 # elsewhere (another run's, a desktop's) shows another size.
@@ -71,7 +71,7 @@ def inside(outside, scratch):
 def test_neither_side_reaches_the_others_display(outside, inside):
     said, sockets_before = inside
     if said["ISOLATED"] != "namespace":
-        pytest.skip(
+        skip_or_fail(
             f"no namespace can be made here ({said['ISOLATED']}): displays cannot be kept apart"
         )
     outside_size = size_of(outside)
