@@ -1,6 +1,8 @@
 """What the scripts' tests are given by CTest (tests/CMakeLists.txt), and
 the project they judge: the checkout this folder is in."""
 
+import shutil
+import subprocess
 import sys
 from pathlib import Path
 
@@ -28,6 +30,38 @@ def given(request, option):
 
 @pytest.fixture(scope="session")
 def project():
+    return PROJECT
+
+
+def git(*words, cwd=PROJECT, check=True):
+    """What git prints, run as a test's own user in any checkout."""
+    return subprocess.run(
+        [
+            "git",
+            "-c",
+            "safe.directory=*",
+            "-c",
+            "user.name=test",
+            "-c",
+            "user.email=test@example.org",
+        ]
+        + list(words),
+        cwd=cwd,
+        capture_output=True,
+        text=True,
+        check=check,
+    ).stdout
+
+
+@pytest.fixture(scope="session")
+def checkout():
+    """The project as a git checkout of its own. An unpacked tarball (a
+    package's build, which may lie inside a checkout of its own) is none:
+    what needs one is judged on the commit, in CI."""
+    if not shutil.which("git"):
+        pytest.skip("git is not installed")
+    if git("rev-parse", "--show-toplevel", check=False).strip() != str(PROJECT):
+        pytest.skip(f"{PROJECT} is no git checkout (an unpacked tarball)")
     return PROJECT
 
 

@@ -9,6 +9,8 @@ import subprocess
 
 import pytest
 
+from conftest import git
+
 # script, its arguments split at blanks, and what a runner would have set.
 # EMPTY stands for an empty folder, CHANGED for a checkout with an
 # uncommitted change, NOTHING for an empty argument.
@@ -104,19 +106,10 @@ def places(tmp_path_factory):
         (work / folder).mkdir()
     if shutil.which("git"):
         changed = work / "changed"
-        git = [
-            "git",
-            "-C",
-            str(changed),
-            "-c",
-            "user.name=test",
-            "-c",
-            "user.email=test@example.org",
-        ]
-        subprocess.run(["git", "init", "-q", str(changed)], check=True)
+        git("init", "-q", str(changed))
         (changed / "file").write_text("committed\n")
-        subprocess.run(git + ["add", "file"], check=True)
-        subprocess.run(git + ["commit", "-qm", "file"], check=True)
+        git("add", "file", cwd=changed)
+        git("commit", "-qm", "file", cwd=changed)
         (changed / "file").write_text("changed\n")
     return work
 

@@ -10,33 +10,13 @@ import tarfile
 
 import pytest
 
-from conftest import PROJECT
-
-GIT = ["git", "-c", "safe.directory=*", "-c", "user.name=test", "-c", "user.email=test@example.org"]
-
-
-def git(*words, cwd=PROJECT):
-    return subprocess.run(
-        GIT + list(words), cwd=cwd, capture_output=True, text=True, check=True
-    ).stdout
+from conftest import PROJECT, git
 
 
 @pytest.fixture
-def clone(tmp_path):
+def clone(tmp_path, checkout):
     """A clone of the last commit with this checkout's script and its
-    library, which may be newer. A tarball is made from a git checkout: an
-    unpacked one (a package's build, which may lie inside a checkout of its
-    own) is not judged."""
-    if not shutil.which("git"):
-        pytest.skip("git is not installed")
-    try:
-        top = git("rev-parse", "--show-toplevel").strip()
-    except subprocess.CalledProcessError:
-        top = None
-    if top != str(PROJECT):
-        pytest.skip(
-            f"{PROJECT} is no git checkout (an unpacked tarball): the tarball is made from one"
-        )
+    library, which may be newer: a tarball is made from a git checkout."""
     clone = tmp_path / "clone"
     git("clone", "-q", str(PROJECT), str(clone))
     shutil.copy(PROJECT / "tools" / "source-tarball.sh", clone / "tools")

@@ -8,12 +8,10 @@ names it (its installer's file name, say) would go stale with the next
 release."""
 
 import re
-import shutil
-import subprocess
 
 import pytest
 
-from conftest import PROJECT
+from conftest import PROJECT, git
 
 
 def field(file, name):
@@ -88,24 +86,16 @@ def test_unreleased_changes_have_one_entry_above_every_release():
     assert not misplaced
 
 
-def test_the_version_is_written_by_hand_only_where_it_is_declared(declared):
+def test_the_version_is_written_by_hand_only_where_it_is_declared(declared, checkout):
     # A file name, a name, a tag or a define with this version in it, in
     # any committed file but the three that write it. An unpacked tarball
     # (a package's build) is not judged: its build folder holds its own
     # path, which has the version in it, and its files are the commit's,
     # which CI judged.
-    git = ["git", "-c", "safe.directory=*", "-C", str(PROJECT)]
-    top = shutil.which("git") and subprocess.run(
-        git + ["rev-parse", "--show-toplevel"], capture_output=True, text=True
-    )
-    if not top or top.stdout.strip() != str(PROJECT):
-        pytest.skip("no git checkout: the commit's files are judged in CI")
     escaped = re.escape(declared["version"])
     written = (
         rf"(vikorel[-_]|Vikorel |verzia:? |VERSION=|[^0-9A-Za-z.]v){escaped}([^0-9]|\.[^0-9]|$)"
     )
     exempt = [":!CMakeLists.txt", ":!NEWS", ":!debian/changelog"]
-    stale = subprocess.run(
-        git + ["grep", "-nE", written, "--", ".", *exempt], capture_output=True, text=True
-    ).stdout
+    stale = git("grep", "-nE", written, "--", ".", *exempt, check=False)
     assert not stale, f"the version {declared['version']} written by hand:\n{stale}"
