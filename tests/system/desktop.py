@@ -37,6 +37,13 @@ def design_size():
     return design("ClientSize")
 
 
+def case_folder(root, request):
+    """A folder of the case's own below root, named after the case."""
+    folder = root / re.sub(r"[^\w.%-]", "_", request.node.name)
+    folder.mkdir(parents=True, exist_ok=True)
+    return folder
+
+
 def wait_until(what, probe, seconds=20, seen=lambda: ""):
     """Calls probe until it returns something true, for at most seconds, and
     returns that. Running out fails the test with what it waited for and

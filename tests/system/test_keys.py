@@ -15,7 +15,7 @@ import pyatspi
 import pytest
 
 import accessible
-from desktop import Program, wait_until
+from desktop import Program, case_folder, wait_until
 import x11
 
 CONTROLS = {
@@ -155,8 +155,7 @@ def open_window(program, display, scratch, request):
 
     def start(layout="us", settings=None):
         display.layout(layout)
-        folder = scratch / re.sub(r"[^\w.-]", "_", request.node.name)
-        folder.mkdir(parents=True, exist_ok=True)
+        folder = case_folder(scratch, request)
         started = Program(program, display.environment, folder, settings=settings)
         opened.append(started)
         x = display.window()

@@ -24,7 +24,7 @@ from pathlib import Path
 
 import pytest
 
-from desktop import BringUp, Program, require, skip_or_fail, wait_until
+from desktop import BringUp, Program, case_folder, require, skip_or_fail, wait_until
 import x11
 
 # style, scheme and platform theme: what a user chooses
@@ -253,9 +253,7 @@ def desktop(request, display, program, scratch):
 
 @pytest.fixture
 def folder(scratch, request):
-    case_folder = scratch / re.sub(r"[^\w.%-]", "_", request.node.name)
-    case_folder.mkdir(parents=True, exist_ok=True)
-    return case_folder
+    return case_folder(scratch, request)
 
 
 def framed(display, window):

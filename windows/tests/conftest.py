@@ -1,11 +1,10 @@
 """The Windows tests' fixtures: each module runs inside the Wine session of
 windows/tests/session.sh, started by ctest with the settings wine.py reads."""
 
-import re
-
 import pytest
 
 import wine  # first: it puts tests/system on the path
+import desktop  # noqa: E402
 from desktop import pytest_terminal_summary  # noqa: E402,F401 (a hook)
 
 
@@ -38,6 +37,4 @@ def started(session, display):
 @pytest.fixture
 def case_folder(session, request):
     """A folder of the case's own in the session's scratch folder."""
-    folder = session.work / re.sub(r"[^\w.-]", "_", request.node.name)
-    folder.mkdir(parents=True, exist_ok=True)
-    return folder
+    return desktop.case_folder(session.work, request)
